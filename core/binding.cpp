@@ -1,0 +1,233 @@
+// core/binding.cpp: definitions, assignments, let, and the conditional and mapping forms.
+
+#include "core/builtins.h"
+#include "core/error.h"
+#include "core/eval.h"
+#include "core/stack.h"
+#include "lib/lists.h"
+
+// The first element of a special form's argument list, or nil when it has none.
+static Obj first_of(Obj args) { return is_cons(args) ? car(args) : Nil; }
+static Obj rest_of(Obj args) { return is_cons(args) ? cdr(args) : Nil; }
+
+static Obj need_assignable(Obj who, Obj x) {
+  if (!is_symbol(x) || symbol_kind(x) == SYM_CONSTANT) {
+    signal_error(who, ERR_NON_CONSTANT_EXPECTED, x);
+  }
+  return x;
+}
+
+// Gives sym the kind before its value is computed. A symbol that held no object (unbound, or
+// a builtin) reads as nil until then, never as a stale routine address.
+static void make_kind(Obj sym, uint8_t kind) {
+  Symbol* s = as_symbol(sym);
+  if (!kind_holds_object(s->kind)) {
+    s->value.obj = Nil;
+  }
+  s->kind = kind;
+}
+
+// (and form...) -> nil at the first nil, else the last value
+Obj bi_and() {
+  Obj value = Nil;
+  for (Obj p = special_args(); is_cons(p); p = cdr(p)) {
+    value = eval_form(car(p));
+    if (value == Nil) {
+      return Nil;
+    }
+  }
+  return value;
+}
+
+// (or form...) -> the first non-nil value, else nil
+Obj bi_or() {
+  for (Obj p = special_args(); is_cons(p); p = cdr(p)) {
+    Obj value = eval_form(car(p));
+    if (value != Nil) {
+      return value;
+    }
+  }
+  return Nil;
+}
+
+// (cond (test form...)...) -> the value of the first clause whose test holds
+Obj bi_cond() {
+  for (Obj p = special_args(); is_cons(p); p = cdr(p)) {
+    Obj clause = car(p);
+    if (!is_list(clause)) {
+      signal_error(SymCond, ERR_LIST_EXPECTED, clause);
+    }
+    if (clause == Nil) {
+      continue;
+    }
+    Obj value = eval_form(car(clause));
+    if (value == Nil) {
+      continue;
+    }
+    for (Obj body = cdr(clause); is_cons(body); body = cdr(body)) {
+      value = eval_form(car(body));
+    }
+    return value;
+  }
+  return Nil;
+}
+
+// (mapcar function list...) -> the list of the results, one call per element of the first list
+Obj bi_mapcar() {
+  int32_t n = arg_count();
+  if (n < 2) {
+    signal_arg_count(SymMapcar);
+  }
+  int32_t base = frame_base();
+  for (int32_t i = 1; i < n; i++) {
+    need_list(SymMapcar, ArgStack[base + i]);
+  }
+  int32_t fpos = StackPointers.arg + 1;
+  push_arg(ArgStack[base]);
+  protect(Nil);  // the results so far, newest first
+  int32_t slot = protect_mark();
+  while (is_cons(ArgStack[base + 1])) {
+    for (int32_t i = 1; i < n; i++) {
+      Obj l = ArgStack[base + i];
+      if (is_cons(l)) {
+        push_arg(car(l));
+        ArgStack[base + i] = cdr(l);
+      } else {
+        push_arg(Nil);  // a shorter list supplies nil once it has run out
+      }
+    }
+    push_mark(fpos);
+    Obj r = bi_funcall();
+    StackPointers.arg = fpos;
+    protect(r);
+    EvalStack[slot] = cons(r, EvalStack[slot]);
+    protect_reset(slot);
+  }
+  StackPointers.arg = fpos - 1;
+  return reverse_in_place(EvalStack[slot]);
+}
+
+// (quote object) -> object, unevaluated
+Obj bi_quote() {
+  Obj args = special_args();
+  if (!is_cons(args) || cdr(args) != Nil) {
+    signal_arg_count(SymQuote);
+  }
+  return car(args);
+}
+
+// (def name function-object) -> name
+Obj bi_def() {
+  Obj args = special_args();
+  Obj name = need_assignable(SymDef, first_of(args));
+  set_symbol_value(name, SYM_FUNCTION, first_of(rest_of(args)));
+  return name;
+}
+
+// (fun name [lambda-marker] parameters body...) -> expands to (def name (lambda ...))
+Obj bi_fun() {
+  Obj args = special_args();
+  Obj name = first_of(args);
+  Obj rest = rest_of(args);
+  Obj function = rest;
+  if (!is_cons(rest) || !is_symbol(car(rest)) || car(rest) == Nil) {
+    function = cons(SymLambda, rest);
+  }
+  Obj tail = cons(function, Nil);
+  tail = cons(name, tail);
+  return cons(SymDef, tail);
+}
+
+// (arg i) -> the i-th argument of the innermost vlambda call
+Obj bi_arg() {
+  need_args(SymArg, 1, 1);
+  int32_t i = need_fixnum(SymArg, arg(0));
+  int32_t at = StackPointers.vlambda;
+  if (at < 0) {
+    signal_error(SymArg, "outside a vlam scope", nullptr);
+  }
+  int32_t base = static_cast<int32_t>(reinterpret_cast<intptr_t>(ArgStack[at]));
+  if (i < 1 || i > at - base) {
+    signal_error(SymArg, "argument outside range", arg(0));
+  }
+  return ArgStack[base + i - 1];
+}
+
+// (let bindings body...) -> expands to ((lambda (variables...) body...) value-forms...)
+Obj bi_let() {
+  Obj args = special_args();
+  Obj bindings = first_of(args);
+  if (!is_list(bindings)) {
+    signal_error(SymLet, "bad variable list", bindings);
+  }
+  ListBuilder variables;
+  list_begin(&variables);
+  ListBuilder values;
+  list_begin(&values);
+  for (Obj p = bindings; is_cons(p); p = cdr(p)) {
+    Obj e = car(p);
+    if (is_symbol(e)) {
+      list_append(&variables, e);
+      list_append(&values, Nil);
+    } else if (is_cons(e) && is_symbol(car(e)) && is_cons(cdr(e)) && cdr(cdr(e)) == Nil) {
+      list_append(&variables, car(e));
+      list_append(&values, car(cdr(e)));
+    } else {
+      signal_error(SymLet, "bad variable form", e);
+    }
+  }
+  Obj lambda = cons(list_end(&variables), rest_of(args));
+  lambda = cons(SymLambda, lambda);
+  return cons(lambda, list_end(&values));
+}
+
+// (set symbol value) -> value
+Obj bi_set() {
+  need_args(SymSet, 2, 2);
+  Obj sym = need_assignable(SymSet, arg(0));
+  set_symbol_value(sym, SYM_VARIABLE, arg(1));
+  return arg(1);
+}
+
+// (setq symbol form [symbol form...]) -> the last value assigned
+Obj bi_setq() {
+  Obj args = special_args();
+  if (!is_cons(args) || !is_cons(cdr(args))) {
+    signal_arg_count(SymSetq);
+  }
+  Obj value = Nil;
+  for (Obj p = args; is_cons(p); p = cdr(cdr(p))) {
+    Obj sym = need_assignable(SymSetq, car(p));
+    if (!is_cons(cdr(p))) {
+      signal_arg_count(SymSetq);
+    }
+    make_kind(sym, SYM_VARIABLE);
+    value = eval_form(car(cdr(p)));
+    as_symbol(sym)->value.obj = value;
+  }
+  return value;
+}
+
+static Obj define_value(Obj who, uint8_t kind) {
+  Obj args = special_args();
+  if (!is_cons(args)) {
+    signal_arg_count(who);
+  }
+  Obj sym = need_assignable(who, car(args));
+  if (!is_cons(cdr(args))) {
+    signal_arg_count(who);
+  }
+  make_kind(sym, kind);
+  Obj value = eval_form(car(cdr(args)));
+  as_symbol(sym)->value.obj = value;
+  for (Obj p = cdr(cdr(args)); is_cons(p); p = cdr(p)) {
+    value = eval_form(car(p));
+  }
+  return value;
+}
+
+// (var symbol form [form...]) -> the value of the last form
+Obj bi_var() { return define_value(SymVar, SYM_VARIABLE); }
+
+// (const symbol form [form...]) -> the value of the last form
+Obj bi_const() { return define_value(SymConst, SYM_CONSTANT); }

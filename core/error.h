@@ -1,0 +1,65 @@
+// core/error.h: catch frames, throws, errors and the break loop.
+//
+// Invariants:
+// - A CatchFrame lives exactly as long as the catch_eval call that made it; its tag is kept on
+//   the protection area for that time.
+// - Resuming at a frame restores StackPointers depth, protect, arg and vlambda from the frame and
+//   pops VarStack newest-first down to the saved index. No other clean-up runs: the jump is a
+//   siglongjmp, so every routine between a catch and a throw holds only trivially destructible
+//   locals, and a local changed after the setjmp and read after the jump is volatile.
+// - signal_error, fatal_error and throw_to never return.
+#pragma once
+
+#include <csetjmp>
+
+#include "core/object.h"
+#include "core/stack.h"
+
+struct CatchFrame {
+  sigjmp_buf resume;
+  StackPointersT saved;
+};
+extern CatchFrame CatchStack[CATCH_STACK_SIZE];
+extern Obj CatchTags[CATCH_STACK_SIZE];  // the tag of each live frame, a root of the collector
+extern int32_t CatchDepth;
+
+// The throw in progress: car is the tag, cdr the value.
+extern Obj ThrowRecord;
+
+// Flags of the error machinery.
+extern int PrintFlag;
+extern int ProtectFlag;
+extern int ErrorFlag;
+extern int BreakLevel;
+extern int console_released;
+extern int run_mode;
+
+using CatchRoutine = Obj (*)(Obj);
+
+// Evaluates form under a new frame that catches throws with tag.
+Obj catch_eval(Obj form, Obj tag);
+// Calls routine(argument) under a new frame that catches throws with tag.
+Obj catch_call(CatchRoutine routine, Obj argument, Obj tag);
+// Calls routine(argument) under a frame that catches nothing: a throw that passes through
+// restores the frame's state, sets *passing and returns nullptr, so that the caller can tidy
+// up (close a file, restore flags) and then continue_throw().
+Obj catch_call_passing(CatchRoutine routine, Obj argument, bool* passing);
+[[noreturn]] void continue_throw();
+[[noreturn]] void throw_to(Obj value, Obj tag);
+// who and culprit may be nullptr (none).
+[[noreturn]] void signal_error(Obj who, const char* message, Obj culprit);
+[[noreturn]] void signal_error(Obj who, int error_index, Obj culprit);
+[[noreturn]] void signal_arg_count(Obj who);
+[[noreturn]] void error_break_loop();
+// Ends the process with status after writing out pending console output.
+[[noreturn]] void exit_program(int status);
+
+// Checkers: return what they checked, or signal with who and the argument as culprit.
+int32_t need_fixnum(Obj who, Obj x);  // "integer number expected"
+double need_number(Obj who, Obj x);   // "number expected"
+Obj need_list(Obj who, Obj x);        // "list expected"
+Obj need_symbol(Obj who, Obj x);      // "symbol expected"
+// A string's text or a symbol's name; "string expected" otherwise.
+const char* need_text(Obj who, Obj x);
+// Signals "incorrect number of arguments" unless the current frame has min..max arguments.
+void need_args(Obj who, int32_t min, int32_t max);

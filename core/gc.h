@@ -1,0 +1,19 @@
+// core/gc.h: the mark-and-sweep collector.
+//
+// Invariants:
+// - Marks exist only while a collection runs; afterwards every mark bit is clear again.
+// - Roots: the symbol table (values of kinds 1..3 and every property list), VarStack saved
+//   values of kinds 1..3, ArgStack entries that are not frame marks, the protection area.
+// - Marking uses an explicit stack, so neither long nor deeply nested structures deepen the
+//   machine stack.
+// - A cell's storage (text, element array, channel) is released exactly once: freed cells carry
+//   TAG_FREE until they are handed out again.
+#pragma once
+
+#include "core/object.h"
+
+// Collects and returns the head of the free list (nullptr when nothing could be reclaimed).
+Cell* collect_garbage();
+void mark_cell(Obj x);
+// Number of collections run so far (for tests and benchmarks).
+extern long CollectionCount;

@@ -1,0 +1,235 @@
+// core/object.cpp: storage blocks, the allocator's two phases, and the cell constructors.
+
+#include "core/object.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "core/gc.h"
+#include "core/stack.h"
+
+AllocatorState Heap;
+PermanentCells Permanent;
+Obj Nil;
+
+static Cell* ScratchString;
+static char EmptyText[1] = "";
+
+#ifdef VORAL_GC_TORTURE
+// A handful of blocks, so that the recycling phase starts almost at once and collections run
+// every few hundred allocations.
+static constexpr int INITIAL_BLOCK_LIMIT = 4;
+#else
+static constexpr int INITIAL_BLOCK_LIMIT = MAX_BLOCKS;
+#endif
+
+void set_block_limit_for_testing(int limit) {
+  if (limit < 1) {
+    limit = 1;
+  }
+  if (limit > MAX_BLOCKS) {
+    limit = MAX_BLOCKS;
+  }
+  Heap.block_limit = limit;
+  if (Heap.current_block + 1 >= limit) {
+    Heap.growing = false;
+  }
+}
+
+void init_cells() {
+  static_assert(SMALL_INT_MAX - SMALL_INT_MIN < BLOCKSIZE, "the small integers must fit block 0");
+  Heap = AllocatorState{};
+  Heap.block_limit = INITIAL_BLOCK_LIMIT;
+  Heap.growing = true;
+  Heap.free_list = nullptr;
+  Cell* block = static_cast<Cell*>(calloc(BLOCKSIZE, sizeof(Cell)));
+  if (block == nullptr) {
+    fatal_error(ErrorTable[ERR_MEMORY_EXHAUSTED]);
+  }
+  Heap.blocks[0] = block;
+  Heap.block_count = 1;
+  for (int i = 0; i <= SMALL_INT_MAX - SMALL_INT_MIN; i++) {
+    block[i].tag = TAG_FIXNUM;
+    block[i].a.fixnum = i + SMALL_INT_MIN;
+  }
+  Heap.current_block = 0;
+  Heap.used = SMALL_INT_MAX - SMALL_INT_MIN + 1;
+}
+
+// Takes the next cell of the growth phase, or nullptr once growth has ended.
+static Cell* grow_cell() {
+  while (Heap.growing) {
+    if (Heap.used < BLOCKSIZE) {
+      return &Heap.blocks[Heap.current_block][Heap.used++];
+    }
+    int next = Heap.current_block + 1;
+    if (next >= Heap.block_limit) {
+      Heap.growing = false;
+      break;
+    }
+    Cell* block = static_cast<Cell*>(calloc(BLOCKSIZE, sizeof(Cell)));
+    if (block == nullptr) {
+      // The current block is full, so freezing here leaves no unused cells behind.
+      Heap.block_limit = next;
+      Heap.growing = false;
+      break;
+    }
+    Heap.blocks[next] = block;
+    Heap.block_count = next + 1;
+    Heap.current_block = next;
+    Heap.used = 1;
+    return &block[0];
+  }
+  return nullptr;
+}
+
+Obj new_cell() {
+  Cell* c = grow_cell();
+  if (c == nullptr) {
+    if (Heap.free_list == nullptr) {
+      collect_garbage();
+      if (Heap.free_list == nullptr) {
+        fatal_error("cons-cell storage exhausted");
+      }
+    }
+    c = Heap.free_list;
+    Heap.free_list = c->b.next_free;
+  }
+  c->tag = TAG_CONS;  // never left looking free or owning storage until the caller tags it
+  c->a.car = Nil;
+  c->b.cdr = Nil;
+  protect(c);
+  return c;
+}
+
+void* alloc_memory(size_t bytes) {
+  if (bytes == 0) {
+    bytes = 1;
+  }
+  void* p = malloc(bytes);
+  if (p != nullptr) {
+    return p;
+  }
+  if (Heap.growing) {
+    // Freeze the blocks: from now on cells come only from the free list, and the block being
+    // filled is neither grown nor swept.
+    Heap.block_limit = Heap.current_block;
+    Heap.frozen = true;
+    Heap.frozen_used = Heap.used;
+    Heap.growing = false;
+  }
+  collect_garbage();
+  p = malloc(bytes);
+  if (p == nullptr) {
+    fatal_error(ErrorTable[ERR_MEMORY_EXHAUSTED]);
+  }
+  return p;
+}
+
+Obj make_fixnum(int32_t n) {
+  if (n >= SMALL_INT_MIN && n <= SMALL_INT_MAX) {
+    return &Heap.blocks[0][n - SMALL_INT_MIN];
+  }
+  Obj c = new_cell();
+  c->tag = TAG_FIXNUM;
+  c->a.fixnum = n;
+  return c;
+}
+
+Obj make_flonum(double d) {
+  Obj c = new_cell();
+  c->tag = TAG_FLONUM;
+  c->a.flonum = d;
+  return c;
+}
+
+Obj make_string_n(const char* text, size_t length) {
+  char* copy = static_cast<char*>(alloc_memory(length + 1));
+  memcpy(copy, text, length);
+  copy[length] = '\0';
+  Obj c = new_cell();
+  c->tag = TAG_STRING;
+  c->a.text = copy;
+  return c;
+}
+
+Obj make_string(const char* text) { return make_string_n(text, strlen(text)); }
+
+Obj make_channel(Channel* channel) {
+  Obj c = new_cell();
+  c->tag = TAG_CHANNEL;
+  c->a.channel = channel;
+  return c;
+}
+
+Obj make_vector(int32_t n) {
+  Obj count = make_fixnum(n);  // protected by new_cell when it is not a shared small integer
+  size_t elements = n > 0 ? static_cast<size_t>(n) : 1;
+  if (elements > std::numeric_limits<size_t>::max() / sizeof(Obj)) {
+    fatal_error(ErrorTable[ERR_MEMORY_EXHAUSTED]);
+  }
+  Obj* array = static_cast<Obj*>(alloc_memory(elements * sizeof(Obj)));
+  for (size_t i = 0; i < elements; i++) {
+    array[i] = Nil;
+  }
+  Obj c = new_cell();
+  c->tag = TAG_VECTOR;
+  c->a.count = count;
+  c->b.elements = array;
+  return c;
+}
+
+Obj cons(Obj a, Obj d) {
+  Obj c = new_cell();
+  c->tag = TAG_CONS;
+  c->a.car = a;
+  c->b.cdr = d;
+  return c;
+}
+
+Obj permanent_cons(Obj a, Obj d) {
+  Cell* c = static_cast<Cell*>(alloc_memory(sizeof(Cell)));
+  c->tag = TAG_CONS;
+  c->a.car = a;
+  c->b.cdr = d;
+  if (Permanent.count == Permanent.capacity) {
+    size_t capacity = Permanent.capacity == 0 ? 256 : Permanent.capacity * 2;
+    Cell** grown = static_cast<Cell**>(alloc_memory(capacity * sizeof(Cell*)));
+    if (Permanent.count > 0) {
+      memcpy(grown, Permanent.cells, Permanent.count * sizeof(Cell*));
+    }
+    free(Permanent.cells);
+    Permanent.cells = grown;
+    Permanent.capacity = capacity;
+  }
+  Permanent.cells[Permanent.count++] = c;
+  return c;
+}
+
+Obj scratch_string(const char* text) {
+  if (ScratchString == nullptr) {
+    ScratchString = new_cell();
+    ScratchString->tag = TAG_STRING;
+    ScratchString->a.text = EmptyText;
+  }
+  ScratchString->a.text = const_cast<char*>(text);
+  return ScratchString;
+}
+
+int32_t double_to_fixnum(double d) {
+  if (!std::isfinite(d)) {
+    return 0;
+  }
+  double t = std::trunc(d);
+  if (std::fabs(t) < 9.0e18) {
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(t))));
+  }
+  // Beyond 64 bits: the remainder modulo 2^32 is exact for doubles, and so are its low bits.
+  double m = std::fmod(t, 4294967296.0);
+  if (m < 0) {
+    m += 4294967296.0;
+  }
+  return static_cast<int32_t>(static_cast<uint32_t>(m));
+}

@@ -1,0 +1,141 @@
+// core/object.h: cells, their tags, the storage blocks and the constructors.
+//
+// Invariants:
+// - Every object reference points at a Cell or a Symbol. Both begin with one byte: below 10 it is
+//   the SymbolKind of a Symbol, 10 or more the tag of a Cell (bit 7 is the collector's mark).
+//   No object has a first byte of 9. nil is a Symbol, never a Cell.
+// - Block 0 holds the 256 shared small integers (-128..127) in cells 0..255; its cells 256..511
+//   are handed out first and never reclaimed.
+// - The allocator grows one block of 512 cells at a time, up to 1024 blocks; after that (or once
+//   the heap refuses memory) cells come only from the free list, refilled by the collector.
+// - A fresh cell is pushed on the protection area of EvalStack. A constructor sets the tag and
+//   both words of its cell before it allocates anything else, and obtains the storage the cell
+//   will own before the cell itself.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct Cell;
+struct Symbol;
+struct Channel;
+
+// An object reference: a Cell or a Symbol, told apart by the first byte.
+using Obj = Cell*;
+
+enum : uint8_t {
+  TAG_CLOSED = 10,
+  TAG_FIXNUM = 11,
+  TAG_FLONUM = 12,
+  TAG_STRING = 13,
+  TAG_CHANNEL = 14,
+  TAG_VECTOR = 15,
+  TAG_CONS = 16,
+  TAG_FREE = 17,  // a cell on the free list: owns nothing, never released twice
+};
+
+constexpr uint8_t TAG_MASK = 0x7f;
+constexpr uint8_t MARK_BIT = 0x80;
+constexpr uint8_t FIRST_CELL_TAG = 10;
+
+struct Cell {
+  uint8_t tag;
+  union {
+    Obj car;
+    int32_t fixnum;
+    double flonum;
+    char* text;
+    Channel* channel;
+    Cell* count;  // a vector's element count, a TAG_FIXNUM cell
+  } a;
+  union {
+    Obj cdr;
+    Obj* elements;  // a vector's element array
+    Cell* next_free;
+    intptr_t channel_id;  // a closed channel keeps the number it printed with
+  } b;
+};
+
+constexpr int BLOCKSIZE = 512;
+constexpr int MAX_BLOCKS = 1024;
+constexpr int SMALL_INT_MIN = -128;
+constexpr int SMALL_INT_MAX = 127;
+
+extern Obj Nil;  // the symbol nil (set by the symbol table's registration)
+
+// The first byte of any object: a SymbolKind below 10, a cell tag (with mark bit) above.
+inline uint8_t first_byte(const void* x) { return *static_cast<const unsigned char*>(x); }
+inline bool is_symbol(Obj x) { return first_byte(x) < FIRST_CELL_TAG; }
+inline uint8_t tag_of(Obj x) { return static_cast<uint8_t>(first_byte(x) & TAG_MASK); }
+inline bool is_cons(Obj x) { return !is_symbol(x) && tag_of(x) == TAG_CONS; }
+inline bool is_nil(Obj x) { return x == Nil; }
+inline bool is_list(Obj x) { return x == Nil || is_cons(x); }
+inline bool is_fixnum(Obj x) { return !is_symbol(x) && tag_of(x) == TAG_FIXNUM; }
+inline bool is_flonum(Obj x) { return !is_symbol(x) && tag_of(x) == TAG_FLONUM; }
+inline bool is_number(Obj x) { return is_fixnum(x) || is_flonum(x); }
+inline bool is_string(Obj x) { return !is_symbol(x) && tag_of(x) == TAG_STRING; }
+inline bool is_channel(Obj x) { return !is_symbol(x) && tag_of(x) == TAG_CHANNEL; }
+inline bool is_vector(Obj x) { return !is_symbol(x) && tag_of(x) == TAG_VECTOR; }
+inline bool is_atom(Obj x) { return !is_cons(x); }
+
+inline Obj car(Obj x) { return x->a.car; }
+inline Obj cdr(Obj x) { return x->b.cdr; }
+inline void set_car(Obj x, Obj v) { x->a.car = v; }
+inline void set_cdr(Obj x, Obj v) { x->b.cdr = v; }
+inline int32_t fixnum_value(Obj x) { return x->a.fixnum; }
+inline double flonum_value(Obj x) { return x->a.flonum; }
+inline char* string_text(Obj x) { return x->a.text; }
+inline Channel* channel_of(Obj x) { return x->a.channel; }
+inline int32_t vector_length(Obj v) { return v->a.count->a.fixnum; }
+inline Obj* vector_elements(Obj v) { return v->b.elements; }
+// A fixnum or flonum as a double (fixnums convert exactly).
+inline double number_value(Obj x) {
+  return is_fixnum(x) ? static_cast<double>(x->a.fixnum) : x->a.flonum;
+}
+
+// The low 32 bits of d truncated toward zero, as every conversion to a fixnum takes them.
+// Exact for any double that is an integer; NaN and the infinities give 0. Never undefined.
+int32_t double_to_fixnum(double d);
+
+// Allocator.
+void init_cells();
+Obj new_cell();  // word 2 = nil, tag and word 1 left to the caller; pushed on the protection area
+void* alloc_memory(size_t bytes);  // never fails: collects and retries, then fatal
+Obj make_fixnum(int32_t n);
+Obj make_flonum(double d);
+Obj make_string(const char* text);
+Obj make_string_n(const char* text, size_t length);  // length bytes (no NUL inside) plus a NUL
+Obj make_channel(Channel* channel);
+Obj make_vector(int32_t n);  // n >= 1, every element nil
+Obj cons(Obj car, Obj cdr);
+Obj permanent_cons(Obj car, Obj cdr);
+Obj scratch_string(const char* text);  // the shared scratch cell, valid until the next call
+
+// What the collector needs to know about the blocks.
+struct AllocatorState {
+  Cell* blocks[MAX_BLOCKS];
+  int block_count;     // entries of blocks in use
+  int current_block;   // index of the block being filled
+  int used;            // cells handed out from the current block
+  int block_limit;     // blocks that may be used (lowered when the heap refuses)
+  bool growing;        // growth phase: fresh blocks, no collection
+  Cell* free_list;
+  bool frozen;         // the heap refused: the block at block_limit is neither swept nor grown
+  int frozen_used;     // cells handed out from that frozen block
+};
+extern AllocatorState Heap;
+
+// Test hook: the largest number of blocks the allocator may grow to (1..MAX_BLOCKS). Used by the
+// collector-torture build and the unit tests to reach the recycling phase quickly.
+void set_block_limit_for_testing(int limit);
+
+// Permanent cells, traced by the collector and cleared after marking.
+struct PermanentCells {
+  Cell** cells;
+  size_t count;
+  size_t capacity;
+};
+extern PermanentCells Permanent;
+
+// True when a cell lies in one of the storage blocks handed out so far or is permanent.
+bool is_known_cell(const void* p);

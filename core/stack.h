@@ -1,0 +1,135 @@
+// core/stack.h: the interpreter's four stacks, the indices into them and the error table.
+//
+// Invariants:
+// - EvalStack: depth frames grow up from 0 (index StackPointers.depth) and protected cells grow
+//   down from the top (index StackPointers.protect). A push that makes the two meet is fatal.
+// - An ArgStack entry below ARG_STACK_SIZE is a frame mark, never an object (no object lives at
+//   such a low address).
+// - Popping a VarStack entry writes back exactly one symbol's kind and value.
+// - StackPointers.vlambda is the ArgStack index of the innermost running vlambda call's frame
+//   mark, or -1.
+#pragma once
+
+#include <cstdint>
+
+#include "core/object.h"
+#include "core/symbol.h"
+
+constexpr int EVAL_STACK_SIZE = 4096;
+constexpr int ARG_STACK_SIZE = 4096;
+constexpr int VAR_STACK_SIZE = 1024;
+constexpr int CATCH_STACK_SIZE = 256;
+constexpr int EVAL_DEPTH_LIMIT = 110;
+
+struct StackPointersT {
+  int32_t depth;    // innermost depth frame in EvalStack, -1 when empty
+  int32_t protect;  // newest protected cell in EvalStack, EVAL_STACK_SIZE when empty
+  int32_t var;      // newest VarStack entry, -1 when empty
+  int32_t arg;      // newest ArgStack entry, -1 when empty
+  int32_t vlambda;  // frame mark index of the innermost vlambda call, -1 when none
+};
+extern StackPointersT StackPointers;
+
+extern Obj EvalStack[EVAL_STACK_SIZE];
+extern Obj ArgStack[ARG_STACK_SIZE];
+
+struct VarEntry {
+  Symbol* symbol;
+  uint8_t kind;
+  SymbolValue value;
+};
+extern VarEntry VarStack[VAR_STACK_SIZE];
+
+enum ErrorIndex : int {
+  ERR_ARG_COUNT = 0,
+  ERR_BAD_PARAMETERS = 1,
+  ERR_EVAL_STACK_OVERFLOW = 2,
+  ERR_VAR_STACK_OVERFLOW = 3,
+  ERR_ARG_STACK_OVERFLOW = 4,
+  ERR_CATCH_STACK_OVERFLOW = 5,
+  ERR_MEMORY_EXHAUSTED = 6,
+  ERR_INTEGER_EXPECTED = 7,
+  ERR_REAL_EXPECTED = 8,
+  ERR_NUMBER_EXPECTED = 9,
+  ERR_STRING_EXPECTED = 10,
+  ERR_CHANNEL_EXPECTED = 11,
+  ERR_BAD_CHANNEL = 12,
+  ERR_SYMBOL_EXPECTED = 13,
+  ERR_NON_CONSTANT_EXPECTED = 14,
+  ERR_NON_NIL_LIST_EXPECTED = 15,
+  ERR_LIST_EXPECTED = 16,
+  ERR_BAD_VARIABLE = 17,
+  ERR_BAD_DOMAIN = 18,
+};
+extern const char* const ErrorTable[19];
+
+[[noreturn]] void fatal_error(const char* message);
+
+// Depth frames.
+inline void push_depth(Obj form) {
+  if (StackPointers.depth + 1 >= StackPointers.protect) {
+    fatal_error(ErrorTable[ERR_EVAL_STACK_OVERFLOW]);
+  }
+  EvalStack[++StackPointers.depth] = form;
+}
+inline void pop_depth() { StackPointers.depth--; }
+
+// The protection area. Save the index, allocate, restore it, then protect only what is kept.
+inline int32_t protect_mark() { return StackPointers.protect; }
+inline void protect_reset(int32_t mark) { StackPointers.protect = mark; }
+inline void protect(Obj x) {
+  if (StackPointers.protect - 1 <= StackPointers.depth) {
+    fatal_error(ErrorTable[ERR_EVAL_STACK_OVERFLOW]);
+  }
+  EvalStack[--StackPointers.protect] = x;
+}
+
+// Argument stack and frames.
+inline void push_arg(Obj x) {
+  if (StackPointers.arg + 1 >= ARG_STACK_SIZE) {
+    fatal_error(ErrorTable[ERR_ARG_STACK_OVERFLOW]);
+  }
+  ArgStack[++StackPointers.arg] = x;
+}
+// Pushes the frame mark: the index of the frame's first argument.
+inline void push_mark(int32_t base) {
+  push_arg(reinterpret_cast<Obj>(static_cast<intptr_t>(base)));
+}
+// Rewrites the frame mark stored at index (funcall narrows its own frame this way).
+inline void set_frame_mark(int32_t index, int32_t base) {
+  ArgStack[index] = reinterpret_cast<Obj>(static_cast<intptr_t>(base));
+}
+inline bool is_frame_mark(Obj x) { return reinterpret_cast<uintptr_t>(x) < ARG_STACK_SIZE; }
+inline int32_t frame_base() {
+  return static_cast<int32_t>(reinterpret_cast<intptr_t>(ArgStack[StackPointers.arg]));
+}
+// Number of arguments of the current frame (builtins of kinds 4 and 5).
+inline int32_t arg_count() { return StackPointers.arg - frame_base(); }
+// The i-th argument (0-based) of the current frame.
+inline Obj arg(int32_t i) { return ArgStack[frame_base() + i]; }
+// The unevaluated argument list of a kind 6 or 7 builtin.
+inline Obj special_args() { return ArgStack[StackPointers.arg]; }
+
+// Variable stack.
+inline void push_binding(Obj sym) {
+  if (StackPointers.var + 1 >= VAR_STACK_SIZE) {
+    fatal_error(ErrorTable[ERR_VAR_STACK_OVERFLOW]);
+  }
+  Symbol* s = as_symbol(sym);
+  VarEntry& e = VarStack[++StackPointers.var];
+  e.symbol = s;
+  e.kind = s->kind;
+  e.value = s->value;
+}
+inline void pop_binding() {
+  VarEntry& e = VarStack[StackPointers.var--];
+  e.symbol->kind = e.kind;
+  e.symbol->value = e.value;
+}
+inline void unwind_bindings(int32_t to) {
+  while (StackPointers.var > to) {
+    pop_binding();
+  }
+}
+
+void reset_stacks();

@@ -1,0 +1,73 @@
+// core/symbol.h: symbols, their kinds, and the sorted symbol table.
+//
+// Invariants:
+// - A Symbol's first byte is its kind (0..8), the byte by which a Cell shows its tag.
+// - The value is an object for kinds 1, 2, 3 and 8, a builtin routine for kinds 4..7, and nil
+//   for kind 0 (never read as anything else, so a kind change can never expose a stale routine).
+// - Each of the 256 buckets is kept in ascending unsigned byte order of the names.
+// - Marker symbols (kind 8) are outside the table and so can never be read or interned.
+// - Symbols and their names live for the whole run.
+#pragma once
+
+#include "core/object.h"
+
+enum SymbolKind : uint8_t {
+  SYM_UNBOUND = 0,
+  SYM_CONSTANT = 1,
+  SYM_VARIABLE = 2,
+  SYM_FUNCTION = 3,
+  SYM_SUBR = 4,
+  SYM_LSUBR = 5,
+  SYM_FSUBR = 6,
+  SYM_MSUBR = 7,
+  SYM_MARKER = 8,
+};
+
+using BuiltinFn = Obj (*)();
+
+union SymbolValue {
+  Obj obj;
+  BuiltinFn fn;
+};
+
+struct Symbol {
+  uint8_t kind;
+  SymbolValue value;
+  Obj plist;
+  char* name;
+  Symbol* next;
+};
+
+constexpr int SYMBOL_BUCKETS = 256;
+extern Symbol* SymbolTable[SYMBOL_BUCKETS];
+
+inline Symbol* as_symbol(Obj x) { return reinterpret_cast<Symbol*>(x); }
+inline Obj as_obj(Symbol* s) { return reinterpret_cast<Obj>(s); }
+inline uint8_t symbol_kind(Obj x) { return as_symbol(x)->kind; }
+inline const char* symbol_name(Obj x) { return as_symbol(x)->name; }
+inline Obj symbol_value(Obj x) { return as_symbol(x)->value.obj; }
+inline bool kind_holds_object(uint8_t kind) { return kind >= SYM_CONSTANT && kind <= SYM_FUNCTION; }
+inline bool is_builtin_kind(uint8_t kind) { return kind >= SYM_SUBR && kind <= SYM_MSUBR; }
+inline bool is_constant(Obj x) { return is_symbol(x) && symbol_kind(x) == SYM_CONSTANT; }
+
+// Give a symbol an object value of kind 1, 2 or 3.
+inline void set_symbol_value(Obj x, uint8_t kind, Obj value) {
+  Symbol* s = as_symbol(x);
+  s->kind = kind;
+  s->value.obj = value;
+}
+
+void clear_symbol_table();
+int symbol_hash(const char* name);
+Obj lookup_symbol(const char* name);  // nullptr when absent
+Obj create_symbol(const char* name);
+Obj intern(const char* name);
+Obj define_builtin(const char* name, uint8_t kind, SymbolValue value);
+Obj make_marker(const char* name);  // a kind-8 symbol outside the table
+
+// Marker symbols made at registration.
+extern Obj ResetTag;
+extern Obj ErrorTag;
+extern Obj ReturnTag;
+extern Obj GoTag;
+extern Obj CxrMarker;  // named "c..r"

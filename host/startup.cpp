@@ -1,0 +1,95 @@
+// host/startup.cpp: the script names derived from the program's path and command line, and the
+// start-up sequence.
+
+#include "host/startup.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+#include "core/builtins.h"
+#include "core/error.h"
+#include "core/object.h"
+#include "core/toplevel.h"
+#include "host/window.h"
+#include "io/channel.h"
+#include "prelude/prelude.h"
+
+char* command_copy;
+char* script_self_path;
+char* script_init_path;
+char* script_arg;
+
+static char* copy_text(const char* text, size_t extra) {
+  size_t n = strlen(text);
+  char* copy = static_cast<char*>(malloc(n + extra + 1));
+  if (copy == nullptr) {
+    abort();
+  }
+  memcpy(copy, text, n + 1);
+  return copy;
+}
+
+void derive_script_names(const char* program_path, const char* command_line) {
+  free(command_copy);
+  free(script_self_path);
+  free(script_init_path);
+  free(script_arg);
+  command_copy = copy_text(command_line, 0);
+
+  // The program path with ".exe" turned into ".v", or ".v" appended.
+  size_t n = strlen(program_path);
+  script_self_path = copy_text(program_path, 2);
+  if (n > 4 && strcasecmp(program_path + n - 4, ".exe") == 0) {
+    strcpy(script_self_path + n - 3, "v");
+  } else {
+    strcat(script_self_path, ".v");
+  }
+
+  // The program's directory (up to its last slash, not counting one at position 0) + "init.v".
+  size_t cut = 0;
+  for (size_t i = n; i > 1; i--) {
+    char c = program_path[i - 1];
+    if (c == '/' || c == '\\') {
+      cut = i;
+      break;
+    }
+  }
+  script_init_path = static_cast<char*>(malloc(cut + sizeof "init.v"));
+  if (script_init_path == nullptr) {
+    abort();
+  }
+  memcpy(script_init_path, program_path, cut);
+  strcpy(script_init_path + cut, "init.v");
+
+  // The whole command line is one script name; surrounding double quotes are removed.
+  script_arg = nullptr;
+  if (command_line[0] != '\0') {
+    const char* start = command_line[0] == '"' ? command_line + 1 : command_line;
+    script_arg = copy_text(start, 0);
+    size_t m = strlen(script_arg);
+    if (command_line[0] == '"' && m > 0 && script_arg[m - 1] == '"') {
+      script_arg[m - 1] = '\0';
+    }
+  }
+}
+
+void start_voral(const char* program_path, const char* command_line) {
+  derive_script_names(program_path, command_line);
+  console_released = 0;
+  register_core();
+  register_host();
+  evaluate_prelude();
+  Channel* out = StdoutChannel;
+  channel_puts(PM_WRITE, out, "# VORAL for WIN32(X86)");
+  channel_puts(PM_WRITE, out, " ");
+  channel_puts(PM_WRITE, out, "Release 3.03 (1999-01-14)");
+  channel_puts(PM_WRITE, out, ".\n");
+  channel_puts(PM_WRITE, out, "# Linux x86-64 edition, made by the VORAL developers\n");
+  channel_puts(PM_WRITE, out, "# BUILD MODE: ");
+  channel_puts(PM_WRITE, out, "D\n");
+  build_event_forms();
+  channel_puts(PM_WRITE, out, "# Initialize (1) complete.\n");
+  channel_puts(PM_WRITE, out, "# Initialize (2) complete.\n");
+  run_top_level();
+}

@@ -1,0 +1,641 @@
+// host/window.cpp: the drawing window, its thread, the event forms and timed waits.
+//
+// The window shows the drawing surface (host/surface.h), which plays the part of the window's
+// device context: the interpreter thread draws into it and the window only presents it.
+//
+// Back ends, chosen when the window is created:
+// - SDL on its own thread (interactive mode): the window thread owns SDL from SDL_Init to
+//   SDL_Quit, presents the surface whenever its generation changed and serves the window's
+//   events; closing the window ends the program. The interpreter thread never calls SDL then:
+//   it posts size and show-state requests that the window thread picks up.
+// - SDL on the interpreter thread (run mode): window events are dispatched to the Lisp handlers
+//   while the run loop or wait pumps them; nothing else runs SDL at that time.
+// - Headless, when no display is reachable: the window is only a flag around the surface.
+// Every Lisp-visible behaviour is the same whichever back end is in use.
+
+#include "host/window.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include "core/error.h"
+#include "core/eval.h"
+#include "core/symbol.h"
+#include "host/startup.h"
+#include "host/surface.h"
+
+int32_t window_width = 200;
+int32_t window_height = 200;
+int32_t mouse_button = 0;
+int32_t mouse_x = -1;
+int32_t mouse_y = -1;
+Obj EventForms[EVENT_FORM_COUNT];
+
+// The handler symbol each event form calls.
+static Obj EventHandlers[EVENT_FORM_COUNT];
+
+enum WindowBackend : int {
+  BACKEND_NONE = 0,      // no window
+  BACKEND_HEADLESS = 1,  // the surface alone
+  BACKEND_THREAD = 2,    // SDL window on the window thread (interactive mode)
+  BACKEND_LOCAL = 3,     // SDL window on the interpreter thread (run mode)
+};
+static int Backend = BACKEND_NONE;
+
+// Presentation is limited to about the display's refresh rate.
+constexpr int PRESENT_INTERVAL_MS = 16;
+// While a window is being created, its first focus and paint events are given this long to
+// arrive so that they are swallowed with the rest of the creation noise.
+constexpr int CREATION_SETTLE_MS = 50;
+
+// Set while the window is being created or its show state changed: events then run no handler.
+static bool WindowCreating = false;
+
+#if defined(__SANITIZE_ADDRESS__)
+// The system's D-Bus library, which SDL starts for its input-method support, keeps a buffer
+// that it never frees; the leak checker of sanitizer builds must not blame the program for it.
+extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+#endif
+
+// ---------------------------------------------------------------------------------------------
+// The event forms
+
+// (cond ((bound? (quote handler)) (handler . call_args)))
+static Obj build_guarded_call(Obj cond, Obj bound, Obj quote, Obj handler, Obj call_args) {
+  Obj call = permanent_cons(handler, call_args);
+  Obj quoted = permanent_cons(quote, permanent_cons(handler, Nil));
+  Obj test = permanent_cons(bound, permanent_cons(quoted, Nil));
+  Obj clause = permanent_cons(test, permanent_cons(call, Nil));
+  return permanent_cons(cond, permanent_cons(clause, Nil));
+}
+
+void build_event_forms() {
+  // Interned in this order so the symbols are made in the same sequence on every start.
+  Obj cond = intern("cond");
+  Obj bound = intern("bound?");
+  Obj quote = intern("quote");
+  Obj mouse_down = intern("mouseDown");
+  Obj mouse_up = intern("mouseUp");
+  Obj mouse_move = intern("mouseMove");
+  Obj got_focus = intern("gotFocus");
+  Obj lost_focus = intern("lostFocus");
+  Obj get_b = intern("getMouseB");
+  Obj get_x = intern("getMouseX");
+  Obj get_y = intern("getMouseY");
+  Obj paint = intern("paint");
+  Obj loopback = intern("loopback");
+  Obj init = intern("init");
+
+  // ((getMouseB) (getMouseX) (getMouseY)), built from the innermost list outward.
+  Obj mouse_args = permanent_cons(permanent_cons(get_y, Nil), Nil);
+  mouse_args = permanent_cons(permanent_cons(get_x, Nil), mouse_args);
+  mouse_args = permanent_cons(permanent_cons(get_b, Nil), mouse_args);
+
+  const struct {
+    int index;
+    Obj handler;
+    Obj args;
+  } events[] = {
+      {EVENT_MOUSE_DOWN, mouse_down, mouse_args}, {EVENT_MOUSE_UP, mouse_up, mouse_args},
+      {EVENT_MOUSE_MOVE, mouse_move, mouse_args}, {EVENT_GOT_FOCUS, got_focus, Nil},
+      {EVENT_LOST_FOCUS, lost_focus, Nil},        {EVENT_PAINT, paint, Nil},
+      {EVENT_LOOPBACK, loopback, Nil},            {EVENT_INIT, init, Nil},
+  };
+  for (const auto& e : events) {
+    EventHandlers[e.index] = e.handler;
+    EventForms[e.index] = build_guarded_call(cond, bound, quote, e.handler, e.args);
+  }
+}
+
+Obj event_handler(int index) { return EventHandlers[index]; }
+
+Obj eval_event_form(int index) { return eval_form(EventForms[index]); }
+
+bool drawing_window_exists() { return Backend != BACKEND_NONE; }
+
+// ---------------------------------------------------------------------------------------------
+// Display probing
+
+static int DisplayProbe = -1;  // -1 not probed yet, 0 no display, 1 reachable
+static int32_t DisplayWidth = 0;
+static int32_t DisplayHeight = 0;
+
+static void set_sdl_hints() {
+  // The console keeps its own handling of Ctrl-C.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // Closing the window is handled through its close event alone.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // Drawing is no reason to keep the screen saver away.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+}
+
+// Whether a window system is reachable. Decided once, on the interpreter thread, before any
+// other SDL use: SDL is started only to look and shut down again, so that the thread that
+// later makes a window is the one that starts SDL for it.
+static bool display_reachable() {
+  if (DisplayProbe >= 0) {
+    return DisplayProbe == 1;
+  }
+  DisplayProbe = 0;
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if ((x11 == nullptr || x11[0] == '\0') && (wayland == nullptr || wayland[0] == '\0')) {
+    return false;
+  }
+  set_sdl_hints();
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    return false;
+  }
+  SDL_DisplayMode mode;
+  if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
+    DisplayWidth = mode.w;
+    DisplayHeight = mode.h;
+    DisplayProbe = 1;
+  }
+  SDL_Quit();
+  return DisplayProbe == 1;
+}
+
+bool display_size(int32_t* w, int32_t* h) {
+  if (!display_reachable()) {
+    return false;
+  }
+  *w = DisplayWidth;
+  *h = DisplayHeight;
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Presentation, shared by both SDL back ends
+
+struct Presenter {
+  SDL_Window* window;
+  uint64_t shown_generation;
+  bool shown_once;
+  std::chrono::steady_clock::time_point last_present;
+};
+
+static void present_surface(Presenter* p) {
+  SDL_Surface* target = SDL_GetWindowSurface(p->window);
+  if (target == nullptr) {
+    return;
+  }
+  SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+  {
+    std::lock_guard<std::mutex> hold(SurfaceLock);  // only while copying
+    if (DrawSurface.pixels != nullptr && DrawSurface.width > 0 && DrawSurface.height > 0) {
+      SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
+          DrawSurface.pixels, DrawSurface.width, DrawSurface.height, 24, DrawSurface.width * 3,
+          SDL_PIXELFORMAT_RGB24);
+      if (source != nullptr) {
+        SDL_BlitSurface(source, nullptr, target, nullptr);  // clipped to the window
+        SDL_FreeSurface(source);
+      }
+    }
+    p->shown_generation = DrawSurface.generation;
+  }
+  SDL_UpdateWindowSurface(p->window);
+  p->shown_once = true;
+  p->last_present = std::chrono::steady_clock::now();
+}
+
+// Presents when the surface changed since it was last shown, at most once per interval.
+static void present_if_changed(Presenter* p) {
+  uint64_t generation;
+  {
+    std::lock_guard<std::mutex> hold(SurfaceLock);
+    generation = DrawSurface.generation;
+  }
+  if (p->shown_once && generation == p->shown_generation) {
+    return;
+  }
+  auto now = std::chrono::steady_clock::now();
+  if (p->shown_once && now - p->last_present < std::chrono::milliseconds(PRESENT_INTERVAL_MS)) {
+    return;
+  }
+  present_surface(p);
+}
+
+static SDL_Window* open_sdl_window(const char* title, Uint32 extra_flags) {
+  return SDL_CreateWindow(title, 0, 0, window_width, window_height,
+                          SDL_WINDOW_SHOWN | extra_flags);
+}
+
+// Takes the window's size from the surface when they differ (the interpreter resized it).
+static void follow_surface_size(SDL_Window* window) {
+  int32_t w;
+  int32_t h;
+  {
+    std::lock_guard<std::mutex> hold(SurfaceLock);
+    w = DrawSurface.width;
+    h = DrawSurface.height;
+  }
+  int cw = 0;
+  int ch = 0;
+  SDL_GetWindowSize(window, &cw, &ch);
+  if (w > 0 && h > 0 && (cw != w || ch != h)) {
+    SDL_SetWindowSize(window, w, h);
+  }
+}
+
+[[noreturn]] static void end_program_from_window() {
+  std::fflush(nullptr);
+  exit_program(0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Interactive mode: the window thread
+
+enum ThreadState : int {
+  THREAD_STARTING = 0,
+  THREAD_READY = 1,
+  THREAD_FAILED = 2,
+};
+
+enum ShowRequest : int {
+  SHOW_NONE = 0,
+  SHOW_MINIMISE = 1,
+  SHOW_RESTORE = 2,
+};
+
+struct WindowThreadControl {
+  std::mutex lock;
+  std::condition_variable changed;
+  int state;  // ThreadState, under lock
+  std::atomic<bool> quit;
+  std::atomic<int> show_request;
+  std::thread* thread;  // never destroyed while joinable: the process may end at any time
+};
+static WindowThreadControl ThreadControl;
+
+static void report_thread_state(int state) {
+  {
+    std::lock_guard<std::mutex> hold(ThreadControl.lock);
+    ThreadControl.state = state;
+  }
+  ThreadControl.changed.notify_all();
+}
+
+static void serve_interactive_event(const SDL_Event& e, Presenter* p) {
+  if (e.type == SDL_QUIT) {
+    end_program_from_window();
+  }
+  if (e.type != SDL_WINDOWEVENT) {
+    return;
+  }
+  if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+    end_program_from_window();
+  }
+  // The surface keeps what was drawn, so uncovering the window shows it again.
+  if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_RESTORED) {
+    p->shown_once = false;
+  }
+}
+
+static void window_thread_main() {
+  set_sdl_hints();
+  // The window floats above the others without taking activation from the console.
+  SDL_SetHint(SDL_HINT_WINDOW_NO_ACTIVATION_WHEN_SHOWN, "1");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    report_thread_state(THREAD_FAILED);
+    return;
+  }
+  SDL_Window* window = open_sdl_window("main", SDL_WINDOW_ALWAYS_ON_TOP);
+  if (window == nullptr) {
+    SDL_Quit();
+    report_thread_state(THREAD_FAILED);
+    return;
+  }
+  Presenter presenter = {window, 0, false, std::chrono::steady_clock::now()};
+  present_surface(&presenter);
+  report_thread_state(THREAD_READY);
+
+  while (!ThreadControl.quit.load()) {
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, PRESENT_INTERVAL_MS) != 0) {
+      serve_interactive_event(e, &presenter);
+      while (SDL_PollEvent(&e) != 0) {
+        serve_interactive_event(e, &presenter);
+      }
+    }
+    int request = ThreadControl.show_request.exchange(SHOW_NONE);
+    if (request == SHOW_MINIMISE) {
+      SDL_MinimizeWindow(window);
+    } else if (request == SHOW_RESTORE) {
+      SDL_RestoreWindow(window);
+    }
+    follow_surface_size(window);
+    present_if_changed(&presenter);
+  }
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+}
+
+// Starts the window thread and waits until its window exists; false when it could not be made.
+static bool start_window_thread() {
+  ThreadControl.state = THREAD_STARTING;
+  ThreadControl.quit.store(false);
+  ThreadControl.show_request.store(SHOW_NONE);
+  ThreadControl.thread = new std::thread(window_thread_main);
+  std::unique_lock<std::mutex> hold(ThreadControl.lock);
+  ThreadControl.changed.wait(hold, [] { return ThreadControl.state != THREAD_STARTING; });
+  bool ready = ThreadControl.state == THREAD_READY;
+  hold.unlock();
+  if (!ready) {
+    ThreadControl.thread->join();
+    delete ThreadControl.thread;
+    ThreadControl.thread = nullptr;
+  }
+  return ready;
+}
+
+// Asks the window thread to close its window and waits for it to end. There is no safe way to
+// stop a thread from outside, so it is asked; it looks at the request at every presentation tick.
+static void stop_window_thread() {
+  if (ThreadControl.thread == nullptr) {
+    return;
+  }
+  ThreadControl.quit.store(true);
+  ThreadControl.thread->join();
+  delete ThreadControl.thread;
+  ThreadControl.thread = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Run mode: the window on the interpreter thread
+
+static Presenter LocalPresenter;
+
+// Whether an event is noise from the window's creation or show-state change: everything except
+// a close request, which must never be lost.
+static int SDLCALL is_not_close(void* /*unused*/, SDL_Event* e) {
+  if (e->type == SDL_QUIT) {
+    return 1;
+  }
+  return e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_CLOSE ? 1 : 0;
+}
+
+// Drops the events that the creation or show-state change caused; settle_ms gives late ones
+// (focus and exposure from the window system) time to arrive.
+static void swallow_creation_events(int settle_ms) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(settle_ms);
+  do {
+    SDL_PumpEvents();
+    SDL_FilterEvents(is_not_close, nullptr);
+    if (settle_ms > 0) {
+      SDL_Delay(5);
+    }
+  } while (std::chrono::steady_clock::now() < until);
+}
+
+static bool open_local_window() {
+  set_sdl_hints();
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    return false;
+  }
+  const char* title = script_arg != nullptr ? script_arg : "run";
+  SDL_Window* window = open_sdl_window(title, 0);
+  if (window == nullptr) {
+    SDL_Quit();
+    return false;
+  }
+  LocalPresenter = {window, 0, false, std::chrono::steady_clock::now()};
+  swallow_creation_events(CREATION_SETTLE_MS);
+  present_surface(&LocalPresenter);
+  return true;
+}
+
+static uint16_t low16(int32_t v) { return static_cast<uint16_t>(static_cast<uint32_t>(v)); }
+
+static void set_mouse(int32_t button, int32_t x, int32_t y) {
+  mouse_button = button;
+  mouse_x = low16(x);  // positions reach the handlers as unsigned 16-bit values
+  mouse_y = low16(y);
+}
+
+static int32_t button_code(uint8_t button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT:
+      return 1;
+    case SDL_BUTTON_RIGHT:
+      return 2;
+    case SDL_BUTTON_MIDDLE:
+      return 3;
+    default:
+      return 0;
+  }
+}
+
+static int32_t held_button_code(Uint32 state) {
+  if ((state & SDL_BUTTON_LMASK) != 0) {
+    return 1;
+  }
+  if ((state & SDL_BUTTON_RMASK) != 0) {
+    return 2;
+  }
+  if ((state & SDL_BUTTON_MMASK) != 0) {
+    return 3;
+  }
+  return 0;
+}
+
+// Runs the Lisp handler an event of the run-mode window stands for. A Lisp error in a handler
+// unwinds from here like any other error.
+static void dispatch_run_event(const SDL_Event& e) {
+  if (e.type == SDL_QUIT) {
+    end_program_from_window();
+  }
+  if (WindowCreating) {
+    return;
+  }
+  switch (e.type) {
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          end_program_from_window();
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          eval_event_form(EVENT_GOT_FOCUS);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          eval_event_form(EVENT_LOST_FOCUS);
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+          LocalPresenter.shown_once = false;
+          eval_event_form(EVENT_PAINT);
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      set_mouse(held_button_code(e.motion.state), e.motion.x, e.motion.y);
+      eval_event_form(EVENT_MOUSE_MOVE);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      int32_t code = button_code(e.button.button);
+      if (code == 0) {
+        break;  // extra buttons have no handler
+      }
+      set_mouse(code, e.button.x, e.button.y);
+      eval_event_form(e.type == SDL_MOUSEBUTTONDOWN ? EVENT_MOUSE_DOWN : EVENT_MOUSE_UP);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+bool pump_window_event(int timeout_ms) {
+  if (Backend != BACKEND_LOCAL) {
+    if (timeout_ms > 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(timeout_ms));
+    }
+    return false;
+  }
+  present_if_changed(&LocalPresenter);
+  SDL_Event e;
+  int got = timeout_ms > 0 ? SDL_WaitEventTimeout(&e, timeout_ms) : SDL_PollEvent(&e);
+  if (got == 0) {
+    present_if_changed(&LocalPresenter);
+    return false;
+  }
+  dispatch_run_event(e);
+  present_if_changed(&LocalPresenter);
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The window operations
+
+static void clear_surface() {
+  std::lock_guard<std::mutex> hold(SurfaceLock);
+  if (DrawSurface.pixels != nullptr) {
+    std::memset(DrawSurface.pixels, 0,
+                static_cast<size_t>(DrawSurface.width) * static_cast<size_t>(DrawSurface.height) * 3);
+  }
+  surface_touch();
+}
+
+static void create_drawing_window() {
+  WindowCreating = true;
+  surface_resize(window_width, window_height);
+  if (run_mode != 0) {
+    // A new window starts out black, whatever an earlier window showed.
+    clear_surface();
+  }
+  Backend = BACKEND_HEADLESS;
+  if (display_reachable()) {
+    if (run_mode != 0) {
+      if (open_local_window()) {
+        Backend = BACKEND_LOCAL;
+      }
+    } else if (start_window_thread()) {
+      Backend = BACKEND_THREAD;
+    }
+  }
+  WindowCreating = false;
+}
+
+void show_drawing_window(int n) {
+  if (Backend == BACKEND_NONE) {
+    create_drawing_window();
+  }
+  if (n == 0) {
+    return;
+  }
+  WindowCreating = true;
+  if (Backend == BACKEND_THREAD) {
+    ThreadControl.show_request.store(n < 0 ? SHOW_MINIMISE : SHOW_RESTORE);
+  } else if (Backend == BACKEND_LOCAL) {
+    SDL_Window* window = LocalPresenter.window;
+    if (n < 0) {
+      if ((SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) == 0) {
+        SDL_MinimizeWindow(window);
+      }
+    } else {
+      if ((SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) != 0) {
+        SDL_RestoreWindow(window);
+      }
+      SDL_RaiseWindow(window);
+    }
+    swallow_creation_events(0);
+  }
+  WindowCreating = false;
+}
+
+void close_interactive_window() {
+  if (Backend == BACKEND_THREAD) {
+    stop_window_thread();
+  }
+  if (Backend != BACKEND_LOCAL) {
+    Backend = BACKEND_NONE;
+  }
+}
+
+void set_window_size(int32_t w, int32_t h) {
+  if (w > 0) {
+    window_width = w;
+  }
+  if (h > 0) {
+    window_height = h;
+  }
+  if (Backend == BACKEND_NONE) {
+    return;
+  }
+  surface_resize(window_width, window_height);
+  // The window follows the surface's size and is shown restored (undoing a minimise).
+  if (Backend == BACKEND_THREAD) {
+    ThreadControl.show_request.store(SHOW_RESTORE);
+  } else if (Backend == BACKEND_LOCAL) {
+    follow_surface_size(LocalPresenter.window);
+    SDL_RestoreWindow(LocalPresenter.window);
+  }
+}
+
+void clear_drawing_window() {
+  if (Backend == BACKEND_NONE) {
+    return;
+  }
+  clear_surface();
+}
+
+// Pauses for s seconds on a 64-bit monotonic clock. In run mode the window's events keep being
+// dispatched (and so the Lisp handlers run) for the whole period; otherwise this thread owns no
+// window and simply sleeps.
+void wait_seconds(double s) {
+  if (!(s > 0)) {
+    return;
+  }
+  // Longer than any program will wait, and small enough for the clock's 64-bit nanoseconds.
+  constexpr double WAIT_LIMIT_SECONDS = 1e9;
+  if (s > WAIT_LIMIT_SECONDS) {
+    s = WAIT_LIMIT_SECONDS;
+  }
+  using Clock = std::chrono::steady_clock;
+  auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                     std::chrono::duration<double>(s));
+  for (;;) {
+    auto now = Clock::now();
+    if (now > deadline) {
+      return;
+    }
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
+    int slice = left < PRESENT_INTERVAL_MS ? static_cast<int>(left) + 1 : PRESENT_INTERVAL_MS;
+    if (Backend == BACKEND_LOCAL) {
+      pump_window_event(slice);
+    } else {
+      std::this_thread::sleep_until(deadline + std::chrono::microseconds(1));
+    }
+  }
+}

@@ -1,0 +1,189 @@
+// io/printer.cpp: prin1 and princ forms, measuring, and the pretty-printer.
+
+#include "io/printer.h"
+
+#include <cstdio>
+
+#include "core/builtins.h"
+#include "core/symbol.h"
+
+// Nesting deeper than this in cars is written as "..." instead of being followed, so that no
+// structure can exhaust the machine stack.
+static constexpr int PRINT_DEPTH_LIMIT = 10000;
+
+void flonum_text(double d, char* buffer) {
+  // The "0.6" number picture: every integer digit and six decimals, never an exponent.
+  snprintf(buffer, FLONUM_TEXT_SIZE, "%.6f", d);
+}
+
+static int print_rec(int mode, Obj x, Channel* ch, long limit, int depth);
+
+static int print_list(int mode, Obj x, Channel* ch, long limit, int depth) {
+  int count = channel_puts(mode, ch, "(");
+  for (;;) {
+    if (mode == PM_MEASURE && count > limit) {
+      return count;
+    }
+    count += print_rec(mode, car(x), ch, limit, depth + 1);
+    Obj rest = cdr(x);
+    if (rest == Nil) {
+      break;
+    }
+    if (rest != nullptr && is_cons(rest)) {
+      count += channel_puts(mode, ch, " ");
+      x = rest;
+      continue;
+    }
+    if (mode == PM_MEASURE && count > limit) {
+      return count;
+    }
+    count += channel_puts(mode, ch, " . ");
+    if (mode == PM_MEASURE && count > limit) {
+      return count;
+    }
+    count += print_rec(mode, rest, ch, limit, depth + 1);
+    break;
+  }
+  return count + channel_puts(mode, ch, ")");
+}
+
+static int print_rec(int mode, Obj x, Channel* ch, long limit, int depth) {
+  if (x == nullptr) {
+    return channel_puts(mode, ch, "<NULL>");
+  }
+  if (depth > PRINT_DEPTH_LIMIT) {
+    return channel_puts(mode, ch, "...");
+  }
+  if (is_symbol(x)) {
+    const char* name = symbol_name(x);
+    if (mode == PM_PRINC && name[0] == '|') {
+      return channel_printf(PM_STRIP, ch, "%s", name);
+    }
+    return channel_printf(mode, ch, "%s", name);
+  }
+  switch (tag_of(x)) {
+    case TAG_FIXNUM:
+      return channel_printf(mode, ch, "%1d", static_cast<long>(fixnum_value(x)));
+    case TAG_FLONUM: {
+      char text[FLONUM_TEXT_SIZE];
+      flonum_text(flonum_value(x), text);
+      return channel_printf(mode, ch, "%s", text);
+    }
+    case TAG_STRING:
+      if (mode == PM_PRINC) {
+        return channel_printf(mode, ch, "%s", string_text(x));
+      }
+      return channel_puts(mode, ch, "\"") + channel_printf(mode, ch, "%s", string_text(x)) +
+             channel_puts(mode, ch, "\"");
+    case TAG_CHANNEL:
+      return channel_printf(mode, ch, "<channel:%1d>", static_cast<long>(channel_of(x)->id));
+    case TAG_VECTOR: {
+      int count = channel_puts(mode, ch, "[");
+      int32_t n = vector_length(x);
+      for (int32_t i = 0; i < n; i++) {
+        if (mode == PM_MEASURE && count > limit) {
+          return count;
+        }
+        if (i > 0) {
+          count += channel_puts(mode, ch, " ");
+        }
+        count += print_rec(mode, vector_elements(x)[i], ch, limit, depth + 1);
+      }
+      return count + channel_puts(mode, ch, "]");
+    }
+    case TAG_CONS: {
+      Obj rest = cdr(x);
+      if (car(x) == SymQuote && is_cons(rest)) {
+        return channel_puts(mode, ch, "'") + print_rec(mode, car(rest), ch, limit, depth + 1);
+      }
+      return print_list(mode, x, ch, limit, depth);
+    }
+    default:
+      return channel_printf(mode, ch, "<@:%1d>", static_cast<long>(x->b.channel_id));
+  }
+}
+
+int print_object(int mode, Obj x, Channel* ch, long limit) {
+  return print_rec(mode, x, ch, limit, 0);
+}
+
+void tab_to(int column, Channel* ch) {
+  if (column > 1023) {
+    column = 1023;
+  }
+  if (ch->length > column) {
+    channel_puts(PM_WRITE, ch, "\n");
+  }
+  while (ch->length < column) {
+    channel_puts(PM_WRITE, ch, " ");
+  }
+}
+
+static int measure(Obj x, Channel* ch, long limit) { return print_object(PM_MEASURE, x, ch, limit); }
+
+static void pp_rec(Obj x, Channel* ch, int column, int tail, int depth);
+
+static void pp_elements_flat(Obj x, Channel* ch, int tail, int depth) {
+  for (;;) {
+    pp_rec(car(x), ch, ch->length, tail, depth + 1);
+    Obj rest = cdr(x);
+    if (is_cons(rest)) {
+      channel_puts(PM_WRITE, ch, " ");
+      x = rest;
+      continue;
+    }
+    if (rest != Nil) {
+      channel_puts(PM_WRITE, ch, " . ");
+      pp_rec(rest, ch, ch->length, tail, depth + 1);
+    }
+    return;
+  }
+}
+
+static void pp_rec(Obj x, Channel* ch, int column, int tail, int depth) {
+  if (column >= 50 && measure(x, ch, 95) > 95) {
+    channel_puts(PM_WRITE, ch, "\n; <<=== continued left ===<<");
+    pp_rec(x, ch, 3, 0, depth + 1);
+    channel_puts(PM_WRITE, ch, "\n; >>=== continued right ===>>\n");
+    return;
+  }
+  tab_to(column, ch);
+  if (!is_cons(x) || depth > PRINT_DEPTH_LIMIT) {
+    print_object(PM_WRITE, x, ch, 0);
+    return;
+  }
+  channel_puts(PM_WRITE, ch, "(");
+  int c = ch->length;
+  int m = measure(x, ch, 79 - c);
+  if (tail + m < 79 - c) {
+    pp_elements_flat(x, ch, tail, depth);
+  } else {
+    int elements = 0;
+    for (Obj p = x; is_cons(p) && elements < 3; p = cdr(p)) {
+      elements++;
+    }
+    if (!is_cons(car(x)) && elements >= 3) {
+      pp_rec(car(x), ch, ch->length, tail, depth + 1);
+      channel_puts(PM_WRITE, ch, " ");
+      x = cdr(x);
+    }
+    int a = ch->length;
+    for (;;) {
+      Obj rest = cdr(x);
+      pp_rec(car(x), ch, a, rest == Nil ? tail + 1 : tail, depth + 1);
+      if (is_cons(rest)) {
+        channel_puts(PM_WRITE, ch, " ");
+        x = rest;
+        continue;
+      }
+      if (rest != Nil) {
+        channel_puts(PM_WRITE, ch, " . ");
+        pp_rec(rest, ch, a, tail, depth + 1);
+      }
+      break;
+    }
+  }
+  channel_puts(PM_WRITE, ch, ")");
+}
+
+void pp_object(Obj x, Channel* ch, int column, int tail) { pp_rec(x, ch, column, tail, 0); }

@@ -1,0 +1,19 @@
+// io/printer.h: the printer and the pretty-printer.
+//
+// Invariants:
+// - Every piece of text goes out through channel_printf with the caller's mode; the channel's
+//   pending length is the current column.
+// - PM_MEASURE writes nothing and allocates nothing; it stops early once the count passes limit.
+// - Nesting is followed on an explicit path, not by unbounded recursion on the machine stack.
+#pragma once
+
+#include "core/object.h"
+#include "io/channel.h"
+
+int print_object(int mode, Obj x, Channel* ch, long limit);
+void pp_object(Obj x, Channel* ch, int column, int tail);
+void tab_to(int column, Channel* ch);
+// The text of a flonum as the printer writes it ("0.6" picture). buffer holds at least
+// FLONUM_TEXT_SIZE bytes.
+constexpr int FLONUM_TEXT_SIZE = 400;
+void flonum_text(double d, char* buffer);

@@ -1,0 +1,530 @@
+// io/reader.cpp: line rules, tokens, and the recursive reader with read-time backquote.
+
+#include "io/reader.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/builtins.h"
+#include "core/error.h"
+#include "core/eval.h"
+#include "core/stack.h"
+#include "core/symbol.h"
+#include "io/codec.h"
+
+static Obj CommaMarker;
+static Obj CommaAtMarker;
+
+// The text of the token being scanned. It grows as needed: a string continued over many lines
+// has no length limit.
+static char* TokenText;
+static size_t TokenLength;
+static size_t TokenCapacity;
+static int32_t TokenFixnum;
+static double TokenFlonum;
+
+void init_reader() {
+  CommaMarker = make_marker(",");
+  CommaAtMarker = make_marker(",@");
+}
+
+static void token_clear() {
+  TokenLength = 0;
+  if (TokenText == nullptr) {
+    TokenCapacity = 1100;
+    TokenText = static_cast<char*>(alloc_memory(TokenCapacity));
+  }
+  TokenText[0] = '\0';
+}
+
+static void token_add(int c) {
+  if (TokenLength + 2 > TokenCapacity) {
+    size_t capacity = TokenCapacity * 2;
+    char* grown = static_cast<char*>(alloc_memory(capacity));
+    memcpy(grown, TokenText, TokenLength);
+    free(TokenText);
+    TokenText = grown;
+    TokenCapacity = capacity;
+  }
+  TokenText[TokenLength++] = static_cast<char>(c);
+  TokenText[TokenLength] = '\0';
+}
+
+[[noreturn]] static void read_error(const char* message) { signal_error(SymRead, message, nullptr); }
+
+// A line begins a call without its outer parentheses unless it starts with one of these.
+static bool is_exempt_first(char c) { return strchr(" \t(){}[]`!;#", c) != nullptr && c != '\0'; }
+
+static int next_char(Channel* ch) {
+  if (ch->position < ch->length) {
+    int c = static_cast<signed char>(ch->buffer[ch->position++]);
+    ch->current_char = c;
+    return c;
+  }
+  ch->length = 0;
+  ch->position = 0;
+  int c;
+  for (;;) {
+    c = channel_getc(ch);
+    if (c == '\n' || c == -1) {
+      break;
+    }
+    if (ch->length >= CHANNEL_LINE_MAX) {
+      ch->buffer[ch->length] = '\0';
+      while (c != '\n' && c != -1) {
+        c = channel_getc(ch);
+      }
+      // The long line is dropped whole: the next read starts on the following line.
+      ch->length = 0;
+      ch->position = 0;
+      ch->current_char = '\n';
+      ch->current_token = TOK_NEWLINE;
+      signal_error(SymRead, "line too long", scratch_string(ch->buffer));
+    }
+    ch->buffer[ch->length++] = static_cast<char>(c);
+  }
+  if (ch->length == 0) {
+    ch->current_char = c;
+    return c;
+  }
+  ch->buffer[ch->length] = '\0';
+  if (ch->buffer[0] == '!') {
+    char decoded[CHANNEL_LINE_MAX];
+    size_t n = decode_line(ch->buffer, ch->length, decoded, sizeof decoded);
+    memcpy(ch->buffer, decoded, n);
+    ch->buffer[n] = '\0';
+    ch->length = static_cast<uint16_t>(n);
+  }
+  if (ch->length > 0 && !is_exempt_first(ch->buffer[0])) {
+    memmove(ch->buffer + 1, ch->buffer, ch->length);
+    ch->buffer[0] = '(';
+    ch->buffer[ch->length + 1] = ')';
+    ch->length = static_cast<uint16_t>(ch->length + 2);
+    ch->buffer[ch->length] = '\0';
+    if (ch->length > 2) {
+      fprintf(stdout, "==> %s\n", ch->buffer);
+      fflush(stdout);
+    }
+  }
+  ch->buffer[ch->length++] = '\n';
+  ch->buffer[ch->length] = '\0';
+  ch->current_char = static_cast<signed char>(ch->buffer[0]);
+  ch->position = 1;
+  return ch->current_char;
+}
+
+static bool is_sjis_lead(int c) {
+  int b = c & 0xff;
+  return (b >= 0x81 && b <= 0x9f) || (b >= 0xe0 && b <= 0xfc);
+}
+
+static uint16_t scan_string(Channel* ch) {
+  token_clear();
+  int c = next_char(ch);
+  while (c != '"' && c != '\n' && c != -1) {
+    if (is_sjis_lead(c)) {
+      token_add(c);
+      c = next_char(ch);
+      if (c == -1) {
+        break;
+      }
+      token_add(c);  // a trail byte is taken whatever it is
+      c = next_char(ch);
+      continue;
+    }
+    if (c == '\\') {
+      c = next_char(ch);
+      if (c == -1) {
+        break;
+      }
+      if (c == '\n') {
+        token_add('\n');  // the string continues on the next line
+        c = next_char(ch);
+        continue;
+      }
+      token_add(c == 'n' ? '\n' : c == 'r' ? '\r' : c == 't' ? '\t' : c);
+      c = next_char(ch);
+      continue;
+    }
+    token_add(c);
+    c = next_char(ch);
+  }
+  if (c != '"') {
+    signal_error(SymRead, "broken string", scratch_string(TokenText));
+  }
+  next_char(ch);
+  return TOK_STRING;
+}
+
+static uint16_t scan_quoted_symbol(Channel* ch) {
+  token_clear();
+  token_add('|');
+  int c = next_char(ch);
+  while (c != '|' && c != '\n' && c != -1) {
+    if (c == '\\') {
+      c = next_char(ch);
+      if (c == -1) {
+        break;
+      }
+    }
+    token_add(c);
+    c = next_char(ch);
+  }
+  token_add('|');
+  if (c != '|') {
+    signal_error(SymRead, "broken atom", scratch_string(TokenText));
+  }
+  next_char(ch);
+  return TOK_SYMBOL;
+}
+
+static bool ends_atom(int c) {
+  return c == -1 || c == '\n' || c == ' ' || c == '\t' || c == '\r' || c == '(' || c == ')' ||
+         c == '[' || c == ']' || c == '{' || c == '}';
+}
+
+int parse_number(const char* text, int32_t* fixnum, double* flonum) {
+  const char* p = text;
+  double sign = 1.0;
+  if (*p == '+' || *p == '-') {
+    sign = *p == '-' ? -1.0 : 1.0;
+    p++;
+  }
+  if (*p == '\0') {
+    return TOK_SYMBOL;
+  }
+  int points = 0;
+  for (const char* q = p; *q != '\0'; q++) {
+    if (*q == '.') {
+      points++;
+    } else if (*q < '0' || *q > '9') {
+      return TOK_SYMBOL;
+    }
+  }
+  if (points > 1) {
+    return TOK_SYMBOL;
+  }
+  double whole = 0.0;
+  for (; *p >= '0' && *p <= '9'; p++) {
+    whole = whole * 10.0 + (*p - '0');
+  }
+  if (*p != '.') {
+    *fixnum = double_to_fixnum(sign * whole);
+    return TOK_FIXNUM;
+  }
+  p++;
+  double fraction = 0.0;
+  int digits = 0;
+  for (; *p >= '0' && *p <= '9'; p++) {
+    fraction = fraction * 10.0 + (*p - '0');
+    digits++;
+  }
+  *flonum = sign * (whole + fraction * std::pow(10.0, -digits));
+  return TOK_FLONUM;
+}
+
+static uint16_t next_token(Channel* ch) {
+  for (;;) {
+    int c = ch->current_char;
+    while (c == ' ' || c == '\t' || c == '\r') {
+      c = next_char(ch);
+    }
+    switch (c) {
+      case '(':
+        next_char(ch);
+        return TOK_OPEN_PAREN;
+      case ')':
+        next_char(ch);
+        return TOK_CLOSE_PAREN;
+      case '.':
+        next_char(ch);
+        return TOK_DOT;
+      case '{':
+        next_char(ch);
+        return TOK_OPEN_BRACE;
+      case '}':
+        next_char(ch);
+        return TOK_CLOSE_BRACE;
+      case '[':
+        next_char(ch);
+        return TOK_OPEN_BRACKET;
+      case ']':
+        next_char(ch);
+        return TOK_CLOSE_BRACKET;
+      case '\'':
+        next_char(ch);
+        return TOK_QUOTE;
+      case '`':
+        next_char(ch);
+        return TOK_BACKQUOTE;
+      case ',':
+        next_char(ch);
+        return TOK_COMMA;
+      case '@':
+        next_char(ch);
+        return TOK_AT;
+      case '!':
+        next_char(ch);
+        return TOK_BANG;
+      case '\n':
+        return TOK_NEWLINE;
+      case -1:
+        return TOK_EOF;
+      case 27:
+        next_char(ch);
+        continue;
+      case ';':
+      case '#':
+        ch->length = 0;  // a comment runs to the end of its line
+        ch->position = 0;
+        next_char(ch);
+        continue;
+      case '"':
+        return scan_string(ch);
+      case '|':
+        return scan_quoted_symbol(ch);
+      default:
+        break;
+    }
+    token_clear();
+    while (!ends_atom(c)) {
+      token_add(c);
+      c = next_char(ch);
+    }
+    return static_cast<uint16_t>(parse_number(TokenText, &TokenFixnum, &TokenFlonum));
+  }
+}
+
+static uint16_t skip_newlines(Channel* ch, bool fetch) {
+  if (fetch) {
+    ch->current_token = next_token(ch);
+  }
+  while (ch->current_token == TOK_NEWLINE) {
+    next_char(ch);
+    ch->current_token = next_token(ch);
+  }
+  return ch->current_token;
+}
+
+static Obj list2(Obj a, Obj b) {
+  Obj tail = cons(b, Nil);
+  return cons(a, tail);
+}
+
+static Obj list3(Obj a, Obj b, Obj c) {
+  Obj tail = list2(b, c);
+  return cons(a, tail);
+}
+
+static bool contains_comma(Obj x, int depth) {
+  if (depth > READ_DEPTH_LIMIT) {
+    read_error("nesting too deep");
+  }
+  if (!is_cons(x)) {
+    return false;
+  }
+  if (car(x) == CommaMarker || car(x) == CommaAtMarker) {
+    return true;
+  }
+  for (; is_cons(x); x = cdr(x)) {
+    if (contains_comma(car(x), depth + 1)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Turns a backquoted structure into the code that builds it. Every value computed here is
+// protected, since the next step allocates.
+static Obj expand_backquote(Obj x, int depth) {
+  if (depth > READ_DEPTH_LIMIT) {
+    read_error("nesting too deep");
+  }
+  if (x == Nil) {
+    return Nil;
+  }
+  if (!contains_comma(x, 0)) {
+    return list2(SymQuote, x);
+  }
+  Obj h = car(x);
+  Obj rest = expand_backquote(cdr(x), depth + 1);
+  protect(rest);
+  if (!is_cons(h)) {
+    if (h == CommaMarker || h == CommaAtMarker) {
+      Obj v = eval_form(rest);
+      protect(v);
+      return v;
+    }
+    Obj quoted = list2(SymQuote, h);
+    return list3(SymCons, quoted, rest);
+  }
+  if (car(h) == CommaMarker || car(h) == CommaAtMarker) {
+    Obj code = expand_backquote(cdr(h), depth + 1);
+    protect(code);
+    Obj v = eval_form(code);
+    protect(v);
+    return list3(car(h) == CommaMarker ? SymCons : SymAppend, v, rest);
+  }
+  Obj inner = expand_backquote(h, depth + 1);
+  protect(inner);
+  return list3(SymCons, inner, rest);
+}
+
+static Obj read_object(Channel* ch, bool in_backquote, int depth);
+
+static Obj read_list(Channel* ch, bool in_backquote, int depth, uint16_t closer) {
+  if (skip_newlines(ch, true) == closer) {
+    ch->current_token = next_token(ch);
+    return Nil;
+  }
+  ListBuilder lb;
+  list_begin(&lb);
+  list_append(&lb, read_object(ch, in_backquote, depth + 1));
+  uint16_t t;
+  for (;;) {
+    t = skip_newlines(ch, false);
+    if (t == TOK_CLOSE_PAREN || t == TOK_CLOSE_BRACE || t == TOK_DOT || t == TOK_EOF) {
+      break;
+    }
+    list_append(&lb, read_object(ch, in_backquote, depth + 1));
+  }
+  if (t == TOK_EOF) {
+    read_error("unexpected end of file");
+  }
+  if (t == TOK_DOT) {
+    skip_newlines(ch, true);
+    set_cdr(lb.tail, read_object(ch, in_backquote, depth + 1));
+    t = skip_newlines(ch, false);
+    if (t != TOK_CLOSE_PAREN && t != TOK_CLOSE_BRACE) {
+      read_error("dot notation error");
+    }
+  }
+  if (t != closer) {
+    read_error(t == TOK_CLOSE_PAREN ? "{ ... ) is not allowed" : "( ... } is not allowed");
+  }
+  ch->current_token = next_token(ch);
+  return list_end(&lb);
+}
+
+static Obj read_vector(Channel* ch, bool in_backquote, int depth) {
+  if (skip_newlines(ch, true) == TOK_CLOSE_BRACKET) {
+    read_error("vector has no element");
+  }
+  ListBuilder lb;
+  list_begin(&lb);
+  int32_t n = 0;
+  for (;;) {
+    uint16_t t = skip_newlines(ch, false);
+    if (t == TOK_CLOSE_BRACKET) {
+      break;
+    }
+    if (t == TOK_EOF) {
+      read_error("unexpected end of file");
+    }
+    list_append(&lb, read_object(ch, in_backquote, depth + 1));
+    n++;
+  }
+  ch->current_token = next_token(ch);
+  Obj v = make_vector(n);
+  Obj* elements = vector_elements(v);
+  int32_t i = 0;
+  for (Obj p = list_end(&lb); is_cons(p); p = cdr(p)) {
+    elements[i++] = car(p);
+  }
+  return v;
+}
+
+static Obj read_object(Channel* ch, bool in_backquote, int depth) {
+  if (depth > READ_DEPTH_LIMIT) {
+    read_error("nesting too deep");
+  }
+  uint16_t t = skip_newlines(ch, false);
+  switch (t) {
+    case TOK_OPEN_PAREN:
+      return read_list(ch, in_backquote, depth, TOK_CLOSE_PAREN);
+    case TOK_OPEN_BRACE:
+      return read_list(ch, in_backquote, depth, TOK_CLOSE_BRACE);
+    case TOK_OPEN_BRACKET:
+      return read_vector(ch, in_backquote, depth);
+    case TOK_QUOTE: {
+      ch->current_token = next_token(ch);
+      Obj x = read_object(ch, in_backquote, depth + 1);
+      return list2(SymQuote, x);
+    }
+    case TOK_BACKQUOTE: {
+      ch->current_token = next_token(ch);
+      Obj x = read_object(ch, true, depth + 1);
+      return expand_backquote(x, 0);
+    }
+    case TOK_COMMA:
+    case TOK_AT: {
+      ch->current_token = next_token(ch);
+      bool at = t == TOK_AT;
+      if (!at && ch->current_token == TOK_AT) {
+        at = true;
+        ch->current_token = next_token(ch);
+      }
+      if (!in_backquote) {
+        read_error(at ? "'@' outside a back-quoted s-expression"
+                      : "',' outside a back-quoted s-expresion");
+      }
+      Obj x = read_object(ch, in_backquote, depth + 1);
+      return cons(at ? CommaAtMarker : CommaMarker, x);
+    }
+    case TOK_BANG: {
+      ch->current_token = next_token(ch);
+      Obj x = read_object(ch, in_backquote, depth + 1);
+      Obj v = eval_form(x);
+      protect(v);
+      return v;
+    }
+    case TOK_STRING: {
+      Obj s = make_string_n(TokenText, TokenLength);
+      ch->current_token = next_token(ch);
+      return s;
+    }
+    case TOK_SYMBOL: {
+      Obj s = intern(TokenText);
+      ch->current_token = next_token(ch);
+      return s;
+    }
+    case TOK_FIXNUM: {
+      Obj n = make_fixnum(TokenFixnum);
+      ch->current_token = next_token(ch);
+      return n;
+    }
+    case TOK_FLONUM: {
+      Obj n = make_flonum(TokenFlonum);
+      ch->current_token = next_token(ch);
+      return n;
+    }
+    case TOK_EOF:
+      return SymEof;
+    default:
+      break;
+  }
+  ch->current_token = next_token(ch);
+  switch (t) {
+    case TOK_CLOSE_PAREN:
+      read_error("unexpected ')'");
+    case TOK_DOT:
+      read_error("unexpected '.'");
+    case TOK_CLOSE_BRACKET:
+      read_error("unexpected ']'");
+    default:
+      read_error("unexpected '}'");
+  }
+}
+
+Obj read_sexpr(Channel* ch, bool in_backquote) {
+  if (ch == StdinChannel && StdoutChannel->length > 0) {
+    channel_flush(StdoutChannel);
+  }
+  int32_t mark = protect_mark();
+  Obj x = read_object(ch, in_backquote, 0);
+  protect_reset(mark);
+  protect(x);
+  return x;
+}

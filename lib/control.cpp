@@ -1,0 +1,81 @@
+// lib/control.cpp: the sequencing and loop forms while, when, progn and prog1, and the small
+// functions identity and bitOf.
+//
+// The special forms receive their argument list unevaluated and walk it element by element for
+// as long as the rest is a cons, so a dotted tail ends a body. Each eval_form call gives back
+// the protection area as it found it, so a loop of any length keeps its footprint.
+
+#include <cstdint>
+
+#include "core/builtins.h"
+#include "core/error.h"
+#include "core/eval.h"
+#include "core/stack.h"
+
+// Evaluates the forms of body in order and returns the last value (nil for none).
+static Obj eval_body(Obj body) {
+  Obj value = Nil;
+  for (Obj x = body; is_cons(x); x = cdr(x)) {
+    value = eval_form(car(x));
+  }
+  return value;
+}
+
+// (identity x) -> x
+Obj bi_identity() {
+  need_args(SymIdentity, 1, 1);
+  return arg(0);
+}
+
+// (while condition body-form ...) -> nil
+Obj bi_while() {
+  Obj args = special_args();
+  if (!is_cons(args) || is_nil(cdr(args))) {
+    signal_arg_count(SymWhile);
+  }
+  while (!is_nil(eval_form(car(args)))) {
+    eval_body(cdr(args));
+  }
+  return Nil;
+}
+
+// (when condition body-form ...) -> value of the last body form, or nil
+Obj bi_when() {
+  Obj args = special_args();
+  if (!is_cons(args) || is_nil(cdr(args))) {
+    signal_arg_count(SymWhen);
+  }
+  if (is_nil(eval_form(car(args)))) {
+    return Nil;
+  }
+  return eval_body(cdr(args));
+}
+
+// (progn form ...) -> value of the last form
+Obj bi_progn() {
+  Obj args = special_args();
+  if (!is_cons(args)) {
+    signal_arg_count(SymProgn);
+  }
+  return eval_body(args);
+}
+
+// (prog1 form ...) -> value of the first form
+Obj bi_prog1() {
+  Obj args = special_args();
+  if (!is_cons(args)) {
+    signal_arg_count(SymProg1);
+  }
+  Obj first = eval_form(car(args));
+  protect(first);  // nothing else refers to it while the other forms run
+  eval_body(cdr(args));
+  return first;
+}
+
+// (bitOf n k) -> 1 or 0, bit k mod 32 of n
+Obj bi_bit_of() {
+  need_args(SymBitOf, 2, 2);
+  uint32_t n = static_cast<uint32_t>(need_fixnum(SymBitOf, arg(0)));
+  uint32_t k = static_cast<uint32_t>(need_fixnum(SymBitOf, arg(1))) & 31u;
+  return make_fixnum(static_cast<int32_t>((n >> k) & 1u));
+}

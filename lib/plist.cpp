@@ -1,0 +1,180 @@
+// lib/plist.cpp: property lists of symbols and association lists.
+//
+// A property list alternates indicator and value: (indicator1 value1 indicator2 value2 ...).
+// Indicators and association keys compare with objects_equal (assq by identity). setplist
+// stores any list, so a property list may be of odd length or end in a dotted atom: an
+// indicator without a value cons after it is taken as the end of the list, and nothing that is
+// not a cons is ever taken for one. Walks follow the list with a cycle finder and signal
+// "circular list" rather than going round a cycle for ever.
+
+#include <cstdint>
+
+#include "core/builtins.h"
+#include "core/error.h"
+#include "core/stack.h"
+#include "lib/lists.h"
+
+static const char* const MSG_CIRCULAR = "circular list";
+static const char* const MSG_BAD_ALIST_ELEMENT = "bad alist element";
+
+static Obj plist_of(Obj sym) { return as_symbol(sym)->plist; }
+static void set_plist_of(Obj sym, Obj plist) { as_symbol(sym)->plist = plist; }
+
+// Brent's cycle finder over the conses of one walk: the saved cons jumps to the current one
+// after 1, 2, 4 ... steps, so a walk round a cycle meets it again within a few laps.
+struct PlistWalk {
+  Obj who;
+  Obj list;  // the culprit of "circular list"
+  Obj saved;
+  uint32_t steps;
+  uint32_t span;
+};
+
+static void walk_begin(PlistWalk* w, Obj who, Obj list) {
+  w->who = who;
+  w->list = list;
+  w->saved = list;
+  w->steps = 0;
+  w->span = 1;
+}
+
+// The cdr of the cons x; signals when following it closes a cycle.
+static Obj walk_next(PlistWalk* w, Obj x) {
+  Obj next = cdr(x);
+  if (!is_cons(next)) {
+    return next;
+  }
+  if (next == w->saved) {
+    signal_error(w->who, MSG_CIRCULAR, w->list);
+  }
+  if (++w->steps == w->span) {
+    w->saved = next;
+    w->steps = 0;
+    w->span *= 2;
+  }
+  return next;
+}
+
+// The cons that holds the value stored under indicator in sym's property list, or nil.
+static Obj find_value_cons(Obj who, Obj sym, Obj indicator) {
+  Obj plist = plist_of(sym);
+  PlistWalk w;
+  walk_begin(&w, who, plist);
+  Obj p = plist;
+  while (is_cons(p)) {
+    Obj v = walk_next(&w, p);
+    if (!is_cons(v)) {
+      return Nil;  // an indicator without a value ends the list
+    }
+    if (objects_equal_for(who, car(p), indicator)) {
+      return v;
+    }
+    p = walk_next(&w, v);
+  }
+  return Nil;
+}
+
+// (putprop symbol value indicator) -> value
+Obj bi_putprop() {
+  need_args(SymPutprop, 3, 3);
+  Obj sym = need_symbol(SymPutprop, arg(0));
+  Obj value = arg(1);
+  Obj indicator = arg(2);
+  Obj v = find_value_cons(SymPutprop, sym, indicator);
+  if (is_cons(v)) {
+    set_car(v, value);
+    return value;
+  }
+  Obj pair = cons(indicator, cons(value, plist_of(sym)));  // the newest indicator comes first
+  set_plist_of(sym, pair);
+  return value;
+}
+
+// (get symbol indicator) -> value
+Obj bi_get() {
+  need_args(SymGet, 2, 2);
+  Obj sym = need_symbol(SymGet, arg(0));
+  Obj v = find_value_cons(SymGet, sym, arg(1));
+  return is_cons(v) ? car(v) : Nil;
+}
+
+/*
+** (remprop symbol indicator) -> removed part
+** The result starts at the removed indicator and runs on through its value into the rest of
+** the old property list: removing b from (a 1 b 2 c 3) leaves (a 1 c 3) and returns (b 2 c 3).
+*/
+Obj bi_remprop() {
+  need_args(SymRemprop, 2, 2);
+  Obj sym = need_symbol(SymRemprop, arg(0));
+  Obj indicator = arg(1);
+  Obj p = plist_of(sym);
+  if (!is_cons(p)) {
+    return Nil;
+  }
+  PlistWalk w;
+  walk_begin(&w, SymRemprop, p);
+  Obj v = walk_next(&w, p);  // the cons holding the first value
+  if (!is_cons(v)) {
+    return Nil;
+  }
+  if (objects_equal_for(SymRemprop, car(p), indicator)) {
+    set_plist_of(sym, cdr(v));
+    return p;
+  }
+  for (;;) {
+    Obj k = walk_next(&w, v);
+    if (!is_cons(k)) {
+      return Nil;
+    }
+    Obj kv = walk_next(&w, k);
+    if (!is_cons(kv)) {
+      return Nil;
+    }
+    if (objects_equal_for(SymRemprop, car(k), indicator)) {
+      set_cdr(v, cdr(kv));  // unlinks the indicator and its value
+      return k;
+    }
+    v = kv;
+  }
+}
+
+// (getplist symbol) -> list
+Obj bi_getplist() {
+  need_args(SymGetplist, 1, 1);
+  Obj sym = need_symbol(SymGetplist, arg(0));
+  return plist_of(sym);
+}
+
+// (setplist symbol list) -> list
+Obj bi_setplist() {
+  need_args(SymSetplist, 2, 2);
+  Obj sym = need_symbol(SymSetplist, arg(0));
+  Obj l = need_list(SymSetplist, arg(1));
+  set_plist_of(sym, l);
+  return l;
+}
+
+// The first element of alist whose car matches key, by objects_equal or by identity.
+static Obj find_association(Obj who, bool by_identity) {
+  need_args(who, 2, 2);
+  Obj key = arg(0);
+  Obj alist = need_list(who, arg(1));
+  PlistWalk w;
+  walk_begin(&w, who, alist);
+  for (Obj x = alist; is_cons(x); x = walk_next(&w, x)) {
+    Obj e = car(x);
+    if (!is_cons(e)) {
+      signal_error(who, MSG_BAD_ALIST_ELEMENT, e);
+    }
+    if (by_identity ? car(e) == key : objects_equal_for(who, key, car(e))) {
+      return e;
+    }
+  }
+  return Nil;
+}
+
+// (assoc key alist) -> element
+Obj bi_assoc() { return find_association(SymAssoc, false); }
+
+// (assq key alist) -> element
+Obj bi_assq() { return find_association(SymAssq, true); }

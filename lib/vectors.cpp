@@ -1,0 +1,104 @@
+// lib/vectors.cpp: making vectors, indexing them by calling them, and store.
+
+#include "lib/vectors.h"
+
+#include "core/builtins.h"
+#include "core/error.h"
+#include "core/eval.h"
+#include "core/stack.h"
+
+// No single vector may take more than this many elements: the heap of the system this dialect
+// was made for could never hold more, and larger requests end as exhausted memory instead of
+// taking the machine's memory.
+static constexpr int32_t VECTOR_MAX_ELEMENTS = 1 << 26;
+
+Obj vector_call(Obj v, Obj index_forms, int mode) {
+  protect(v);
+  int32_t slot = protect_mark();  // the vector being indexed stays reachable
+  int32_t next = mode == CALL_FRAME ? frame_base() : 0;
+  int32_t end = mode == CALL_FRAME ? StackPointers.arg : 0;
+  for (;;) {
+    if (mode == CALL_FRAME ? next >= end : !is_cons(index_forms)) {
+      return v;
+    }
+    if (!is_vector(v)) {
+      signal_error(SymEval, "too many dimensions", nullptr);
+    }
+    Obj index;
+    if (mode == CALL_FRAME) {
+      index = ArgStack[next++];
+    } else {
+      index = eval_form(car(index_forms));
+      index_forms = cdr(index_forms);
+    }
+    if (!is_fixnum(index)) {
+      signal_error(SymEval, "bad vector index", index);
+    }
+    int32_t i = fixnum_value(index);
+    if (i < 0 || i >= vector_length(v)) {
+      signal_error(SymEval, "vector index out of range", index);
+    }
+    v = vector_elements(v)[i];
+    EvalStack[slot] = v;
+  }
+}
+
+// (vector n) -> a new vector of n elements, all nil
+Obj bi_vector() {
+  need_args(SymVector, 1, 1);
+  Obj n = arg(0);
+  if (!is_fixnum(n) || fixnum_value(n) < 1) {
+    signal_error(SymVector, "bad vector size", n);
+  }
+  if (fixnum_value(n) > VECTOR_MAX_ELEMENTS) {
+    fatal_error(ErrorTable[ERR_MEMORY_EXHAUSTED]);
+  }
+  return make_vector(fixnum_value(n));
+}
+
+// (vector? object) -> t for a vector
+Obj bi_is_vector() {
+  need_args(SymIsVector, 1, 1);
+  return is_vector(arg(0)) ? SymT : Nil;
+}
+
+// (store (vector-form index-form...) value-form) -> the value stored
+Obj bi_store() {
+  Obj args = special_args();
+  if (!is_cons(args) || !is_cons(cdr(args)) || cdr(cdr(args)) != Nil) {
+    signal_error(SymStore, "wrong number of args", nullptr);
+  }
+  Obj slot_form = car(args);
+  if (!is_cons(slot_form)) {
+    signal_error(SymStore, "bad slot", slot_form);
+  }
+  Obj v = eval_form(car(slot_form));
+  if (!is_vector(v)) {
+    signal_error(SymStore, "bad slot", slot_form);
+  }
+  protect(v);
+  int32_t slot = protect_mark();
+  for (Obj forms = cdr(slot_form);; forms = cdr(forms)) {
+    if (!is_cons(forms)) {
+      signal_error(SymStore, "bad slot", slot_form);
+    }
+    Obj index = eval_form(car(forms));
+    if (!is_fixnum(index)) {
+      signal_error(SymStore, "bad index", index);
+    }
+    int32_t i = fixnum_value(index);
+    if (i < 0 || i >= vector_length(v)) {
+      signal_error(SymStore, "index out of range", index);
+    }
+    if (cdr(forms) == Nil) {
+      Obj value = eval_form(car(cdr(args)));
+      vector_elements(v)[i] = value;
+      return value;
+    }
+    v = vector_elements(v)[i];
+    if (!is_vector(v)) {
+      signal_error(SymStore, "too many dimensions", nullptr);
+    }
+    EvalStack[slot] = v;
+  }
+}
