@@ -32,7 +32,7 @@ enum Token : uint16_t {
   TOK_FLONUM = 18,
 };
 
-constexpr int READ_DEPTH_LIMIT = 10000;
+constexpr int READ_DEPTH_LIMIT = 2000;  // each open level holds one protected slot
 
 void init_reader();  // makes the comma markers
 Obj read_sexpr(Channel* ch, bool in_backquote);

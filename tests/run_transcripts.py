@@ -16,8 +16,9 @@ starting with a header line and running to the next header:
   >>> status N         expected exit status (0 when not given)
   >>> file NAME        expected contents of a file the run left behind
 
-Lines of a section are taken literally. "\\" at the very start of a line escapes a line that
-would otherwise read as a header. A header may end in "noeol" to drop the final newline.
+Lines of a section are taken literally, except that blank lines at its end are dropped (they
+separate cases). "\\" at the very start of a line escapes a line that would otherwise read as a
+header, or keeps an empty line at the end. A header may end in "noeol" to drop the final newline.
 
 voral32 runs as a fresh copy in an empty temporary folder, so no start-up script lies beside
 it, and its banner (the five lines up to "# Initialize (2) complete.") is checked and removed
@@ -62,7 +63,9 @@ def parse(path):
         if case is None or section is None:
             return
         kind, arg, noeol = section
-        text = "".join(line + "\n" for line in lines)
+        while lines and lines[-1] is None:
+            lines.pop()  # blank lines between cases
+        text = "".join((line or "") + "\n" for line in lines)
         if noeol and text.endswith("\n"):
             text = text[:-1]
         data = text.encode("latin-1")
@@ -113,7 +116,7 @@ def parse(path):
             else:
                 section = (head, arg, noeol)
         elif case is not None and section is not None:
-            lines.append(line[1:] if line.startswith("\\") else line)
+            lines.append(line[1:] if line.startswith("\\") else (line or None))
     close()
     return cases
 

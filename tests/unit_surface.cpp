@@ -166,7 +166,7 @@ TEST(Rectangles, clipped_at_the_edges_and_for_huge_corners) {
   EXPECT_EQ(lit().size(), 30u);
   fresh_surface(30, 20);
   draw_rect_outline(-5, -5, 4, 4, WHITE, DRAW_COPY);
-  EXPECT_EQ(lit().size(), 10u);  // the right and bottom sides, 5 pixels each, corner shared
+  EXPECT_EQ(lit().size(), 9u);  // the right and bottom sides, 5 pixels each, corner shared
 }
 
 TEST(ExclusiveOr, drawing_twice_restores_the_surface) {
@@ -250,7 +250,7 @@ TEST(Lines, huge_coordinates_finish_at_once_with_exactly_the_visible_pixels) {
   expect_nearest_pixels(-2000000000, -1000000000, 2000000000, 1000000100);
   EXPECT_FALSE(lit().empty());
   fresh_surface(200, 100);
-  draw_line(INT32_MAX, 0, INT32_MIN, 1, WHITE, DRAW_COPY);  // far away, never on the surface
+  draw_line(INT32_MAX, -1, INT32_MIN, -3, WHITE, DRAW_COPY);  // passes just above the surface
   draw_line(0, INT32_MIN, 1, INT32_MIN + 5, WHITE, DRAW_COPY);
   EXPECT_TRUE(lit().empty());
   auto spent = std::chrono::steady_clock::now() - start;

@@ -1,0 +1,244 @@
+### quote_as_form_takes_first_argument
+<<< input
+(quote a b)
+(quote)
+(funcall 'quote 5)
+>>> merged
+=> a
+=> nil
+=> 5
+=> 
+
+### macro_call_is_expanded_once_in_place
+<<< input
+(def f (mlambda (l) (list 'car (car l))))
+(def g (lambda (x) (f x)))
+(g '(1 2))
+(binding 'g)
+>>> merged
+=> f
+=> g
+=> 1
+=> (lambda (x) (car x))
+=> 
+
+### dotted_parameter_list_takes_one_argument
+<<< input
+((lambda (a . b) a) 1)
+((lambda (a . b) a) 1 2)
+>>> merged
+=> 1
+=> ERROR, lambda: incorrect number of arguments
+=1=> 
+[VORAL top level]
+=> 
+
+### repeated_parameter_takes_later_value_and_is_restored
+<<< input
+(setq x 'outer)
+((lambda (x x) x) 1 2)
+ x
+>>> merged
+=> outer
+=> 2
+=> outer
+=> 
+
+### builtin_name_as_parameter_is_a_variable_inside
+<<< input
+(def h (lambda (car) (car 5)))
+(h 1)
+(reset)
+(car '(9))
+>>> merged
+=> h
+=> ERROR, eval: undefined function: car
+=1=> 
+[VORAL top level]
+=> 9
+=> 
+
+### vector_variable_is_indexed_lambda_variable_is_not
+<<< input
+(setq v [a b c])
+(v 1)
+(setq l '(lambda (x) x))
+(l 1)
+ l
+>>> merged
+=> [a b c]
+=> b
+=> (lambda (x) x)
+=> ERROR, eval: undefined function: l
+=1=> (lambda (x) x)
+=1=> 
+[VORAL top level]
+=> 
+
+### function_form_is_evaluated_then_applied
+<<< input
+((car '(cadr)) '(1 2))
+((vector 2) 1)
+>>> merged
+=> 2
+=> nil
+=> 
+
+### vlambda_needs_exactly_one_parameter
+<<< input
+((vlambda (a b) a) 1)
+((vlambda () 1))
+>>> merged
+=> ERROR, eval: bad parameter(s): (a b)
+=1=> ERROR, eval: bad parameter(s): nil
+=2=> nil
+=1=> 
+[VORAL top level]
+=> 
+
+### vlambda_counts_and_reads_arguments
+<<< input
+((vlambda (n) (list n (arg 1) (arg n))) 'p 'q 'r)
+>>> merged
+=> (3 p r)
+=> 
+
+### cxr_accessors_are_made_when_read
+<<< input
+(cadr '(1 2 3))
+(cr 5)
+(cdar '((1 . 2)))
+(cadr 5)
+(caddr '(1))
+(caddr '(1 . 2))
+(bound? 'cbr)
+(bound? 'cadrx)
+(bound? 'cadddar)
+>>> merged
+=> 2
+=> 5
+=> 2
+=> ERROR, c..r: list expected: 5
+=1=> nil
+=1=> ERROR, c..r: list expected: 2
+=2=> nil
+=2=> nil
+=2=> t
+=2=> nil
+=1=> 
+[VORAL top level]
+=> 
+
+### unbound_symbol_shows_in_stack_display
+<<< input
+(def f (lambda (x) (list x zork)))
+(f 1)
+(ss)
+>>> merged
+=> f
+=> ERROR, eval: unbound symbol: zork
+=1=> [05] error
+[04] zork
+[03] (list x <**>)
+[02] (f 1)
+[01] (eval (read))
+[00] (toplevel)
+t
+=1=> 
+[VORAL top level]
+=> 
+
+### lambda_argument_count_is_checked_after_evaluating
+<<< input
+((lambda (x) x) (print 'a) (print 'b))
+>>> merged
+=> a
+b
+ERROR, lambda: incorrect number of arguments
+=1=> 
+[VORAL top level]
+=> 
+
+### bad_parameters_are_reported
+<<< input
+((lambda (1) 1) 2)
+((lambda x x) 2)
+((lambda (t) 1) 2)
+>>> merged
+=> ERROR, eval: bad parameter(s): 1
+=1=> ERROR, eval: bad parameter(s): x
+=2=> ERROR, eval: bad parameter(s): t
+=3=> nil
+=2=> nil
+=1=> 
+[VORAL top level]
+=> 
+
+### undefined_functions
+<<< input
+(zork 1)
+(5 1)
+("s" 1)
+>>> merged
+=> ERROR, eval: undefined function: zork
+=1=> ERROR, eval: undefined function: 5
+=2=> ERROR, eval: undefined function: "s"
+=3=> nil
+=2=> nil
+=1=> 
+[VORAL top level]
+=> 
+
+### function_alias_cycle_ends
+<<< input
+(def p q)
+(def q p)
+(p 1)
+>>> merged
+=> p
+=> q
+=> ERROR, eval: undefined function: p
+=1=> 
+[VORAL top level]
+=> 
+
+### alias_to_another_function
+<<< input
+(def first car)
+(first '(1 2))
+>>> merged
+=> first
+=> 1
+=> 
+
+### deep_recursion_stops_with_eval_depth_error
+<<< input
+(def loop (lambda (n) (loop (+ n 1))))
+(loop 0)
+(ss 3)
+>>> merged
+=> loop
+=> ERROR, eval: eval depth over 100
+=1=> [101] error
+[100] (loop (+ n 1))
+[99] (loop (+ n 1))
+t
+=1=> 
+[VORAL top level]
+=> 
+
+### mlambda_with_atom_expansion
+<<< input
+(def m (mlambda (l) 42))
+(m)
+(def k (lambda () (m)))
+(k)
+(k)
+>>> merged
+=> m
+=> 42
+=> k
+=> 42
+=> 42
+=> 
+
