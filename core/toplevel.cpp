@@ -13,6 +13,7 @@
 #include "io/channel.h"
 #include "io/iobuiltins.h"
 #include "io/printer.h"
+#include "io/reader.h"
 
 static bool FirstCall;
 static bool ScriptLoaded;
@@ -47,7 +48,10 @@ Obj bi_toplevel() {
       load_startup_script(script_self_path, false, true);
     }
   }
-  if (!ScriptLoaded && script_arg != nullptr) {
+  // Once console input has ended nothing can mend a failing script, so it is not loaded again:
+  // reloading it at every restart would loop for ever.
+  bool console_ended = StdinChannel->current_token == TOK_EOF;
+  if (!ScriptLoaded && script_arg != nullptr && !console_ended) {
     load_startup_script(script_arg, true, true);
   }
   int32_t mark = protect_mark();

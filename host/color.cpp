@@ -178,7 +178,8 @@ static void render_glyph(uint32_t cp, int64_t x, int64_t baseline, const GlyphCl
   FT_Outline_Render(Font.library, outline, &params);
 }
 
-void draw_text(const char* text, int64_t x, int64_t top, int32_t cell_w, int32_t cell_h, Rgb c) {
+void draw_text(const char* text, int64_t x, int64_t top, int32_t cell_w, int32_t cell_h,
+               Rgb c) {
   if (cell_w <= 0 || cell_h <= 0 || cell_w > CELL_MAX_SIDE || cell_h > CELL_MAX_SIDE) {
     return;
   }

@@ -53,4 +53,5 @@ void fill_rect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t color);
 // Text (host/color.cpp): Shift-JIS bytes in cells of cell_w by cell_h pixels, the first cell's
 // top-left corner at (x, top); only glyph pixels are painted, in colour c. A double-byte
 // character takes two cells. Draws nothing when no font can be loaded.
-void draw_text(const char* text, int64_t x, int64_t top, int32_t cell_w, int32_t cell_h, Rgb c);
+void draw_text(const char* text, int64_t x, int64_t top, int32_t cell_w, int32_t cell_h,
+               Rgb c);

@@ -69,7 +69,9 @@ static void put_le16(uint8_t* p, uint16_t v) {
 }
 
 // Padding that brings a row of n bytes to a multiple of four.
-static uint32_t row_padding(uint64_t n) { return n % 4 == 0 ? 0 : static_cast<uint32_t>(4 - n % 4); }
+static uint32_t row_padding(uint64_t n) {
+  return n % 4 == 0 ? 0 : static_cast<uint32_t>(4 - n % 4);
+}
 
 // Reads and checks both headers and leaves the file at the palette or the pixel data.
 static int read_image_header(FILE* f, ImageHeader* h) {

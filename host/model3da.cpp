@@ -71,7 +71,9 @@ static uint32_t be16(size_t at) {
 }
 
 // Whether size bytes at offset at were read by this load.
-static bool fits(uint64_t at, uint64_t size) { return at <= Model.length && size <= Model.length - at; }
+static bool fits(uint64_t at, uint64_t size) {
+  return at <= Model.length && size <= Model.length - at;
+}
 
 static void note(const char* format, long value) {
   channel_printf(PM_WRITE, StderrChannel, format, value);

@@ -21,7 +21,7 @@ separate cases). "\\" at the very start of a line escapes a line that would othe
 header, or keeps an empty line at the end. A header may end in "noeol" to drop the final newline.
 
 voral32 runs as a fresh copy in an empty temporary folder, so no start-up script lies beside
-it, and its banner (the five lines up to "# Initialize (2) complete.") is checked and removed
+it; the folder's path reads as $DIR in the outputs, and its banner (the five lines up to "# Initialize (2) complete.") is checked and removed
 from stdout or merged before they are compared, unless the case's name ends in "[banner]".
 """
 import argparse
@@ -152,7 +152,9 @@ def run_case(case, binaries):
                               stderr=subprocess.STDOUT if merged else subprocess.PIPE,
                               timeout=TIMEOUT)
         problems = []
-        out = proc.stdout
+        real = os.path.realpath(folder).encode()
+        out = proc.stdout.replace(real, b"$DIR")
+        err = proc.stderr.replace(real, b"$DIR") if proc.stderr is not None else None
         if case.program == "voral32" and not case.name.endswith("[banner]"):
             stripped = strip_banner(out)
             if stripped is None:
@@ -168,9 +170,9 @@ def run_case(case, binaries):
                 problems.append(f"stdout differs\n--- expected\n{show(case.stdout)}"
                                 f"--- actual\n{show(out)}---")
             expected_err = case.stderr if case.stderr is not None else b""
-            if proc.stderr != expected_err:
+            if err != expected_err:
                 problems.append(f"stderr differs\n--- expected\n{show(expected_err)}"
-                                f"--- actual\n{show(proc.stderr)}---")
+                                f"--- actual\n{show(err)}---")
         if proc.returncode != case.status:
             problems.append(f"status {proc.returncode}, expected {case.status}")
         for name, data in case.expect_files:

@@ -1,11 +1,22 @@
 # Drawing primitives, colours and text, on the headless window.
 #
 # The window here is the stand-in around the drawing surface, so every pixel can be read back
-# with pget. The small helper pic prints a rectangle of pixels, # for lit and . for black.
-# Errors are shown through protect, which prints the error line and yields nil.
+# with pget. The helper pic prints a rectangle of pixels (# white, o another colour, . black);
+# ink counts the lit pixels of a rectangle. Errors are shown through protect, which prints the
+# error line and yields nil.
+#
+# - The size queries create no window; a drawing builtin creates it before its type checks,
+#   which run from the last argument to the first. Without a display the desktop is 1920 x 1080.
+# - Rectangles are inclusive, corners in any order; lines include both end points; an ellipse
+#   outline fills its inclusive box x-rx..x+rx, y-ry..y+ry, and a negative radius counts as its
+#   size.
+# - Numbers are truncated toward zero through 64 bits and wrap to 32; pixels off the window are
+#   clipped and read as 0; huge shapes draw only what lies on the window.
+# - flood stops at the current colour; a fill colour above 7 is white; a start on the border or
+#   off the window fills nothing.
+# - Text paints only inside its cells (10 x 20 by default); drawString puts the cells' bottom
+#   at y.
 
-# The size queries create no window; a drawing builtin creates it before its type checks,
-# which run from the last argument to the first. Without a display the desktop is 1920 x 1080.
 ### size_queries_and_argument_errors
 <<< input
 (list (screenX) (screenY) (desktopX) (desktopY))
@@ -105,8 +116,6 @@ nil
 nil
 => 
 
-# Lines include both end points; an ellipse outline fills its inclusive box x-rx..x+rx,
-# y-ry..y+ry; a negative radius counts as its size.
 ### lines_circles_and_ellipses
 <<< input
 (fun pic (w h) (for ((y h)) (for ((x w)) (princ (if (= (pget x y) 0) "." "#"))) (terpri)))
@@ -227,8 +236,6 @@ nil
 => -16711680
 => 
 
-# Numbers are truncated toward zero through 64 bits and wrap to 32; pixels off the window
-# are clipped and read as 0. Huge shapes draw only what lies on the window.
 ### flonum_and_huge_coordinates
 <<< input
 (pset 2.9 -0.5)
@@ -327,11 +334,12 @@ ERROR, Gof: number expected: "x"
 ERROR, Bof: incorrect number of arguments
 ERROR, getMouseX: incorrect number of arguments
 
-# The border is the current colour; a fill colour above 7 is white; a start on the border or
-# off the window fills nothing. pic shows white as #, other colours as o.
 ### flood_fills_up_to_the_current_colour
 <<< input
-(fun pic (w h) (for ((y h)) (for ((x w)) (princ (let ((c (pget x y))) (cond ((= c 0) ".") ((= c -16777215) "#") (t "o"))))) (terpri)))
+(fun pic (w h)
+  (for ((y h))
+    (for ((x w)) (princ (let ((c (pget x y))) (cond ((= c 0) ".") ((= c -16777215) "#") (t "o")))))
+    (terpri)))
 (rect 1 1 7 5)
 (pset 4 3)
 (flood 3 3 2)
@@ -376,11 +384,10 @@ nil
 => (-16777215 -65280 -16711680)
 => 
 
-# ink counts the lit pixels of a rectangle: text paints only inside its cells (10 x 20 by
-# default), and drawString puts the bottom of its cells at y.
 ### text_is_drawn_in_its_cells
 <<< input
-(fun ink (x1 y1 x2 y2) (total-for ((y (+ y2 1)) (x (+ x2 1))) (if (and (>= x x1) (>= y y1) (/= (pget x y) 0)) 1 0)))
+(fun ink (x1 y1 x2 y2)
+  (total-for ((y (+ y2 1)) (x (+ x2 1))) (if (and (>= x x1) (>= y y1) (/= (pget x y) 0)) 1 0)))
 (fun sum () (total-for ((y 60) (x 60)) (* (pget x y) (+ x (+ (* 7 y) 1)))))
 (textOut 'hello 0 0)
 (= (ink 0 0 49 19) (ink 0 0 199 199))

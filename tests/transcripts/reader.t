@@ -238,7 +238,7 @@ f
 
 ### shift_jis_lead_byte_takes_the_next_byte
 <<< input
-(strlen "Âƒ"")
+(strlen "ƒ"")
 >>> merged
 => 2
 => 
