@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
+#include <new>
 #include <vector>
 
 #include "core/builtins.h"
@@ -251,12 +252,8 @@ struct Seed {
 
 // Scanline fill with an explicit stack of seeds. A bitmap of visited pixels, not the colour,
 // tells what is done: pixels that already have the fill colour must still be passed through.
-void flood_fill(int32_t x, int32_t y, Rgb fill, Rgb border) {
-  std::lock_guard<std::mutex> hold(SurfaceLock);
-  Rgb start = 0;
-  if (!surface_get(x, y, &start) || start == border) {
-    return;
-  }
+// When memory for the bitmap or the stack is refused the fill stops, keeping what it painted.
+static void scanline_fill(int32_t x, int32_t y, Rgb fill, Rgb border) try {
   const int64_t w = DrawSurface.width;
   const int64_t h = DrawSurface.height;
   std::vector<uint8_t> visited(static_cast<size_t>((w * h + 7) / 8), 0);
@@ -305,6 +302,17 @@ void flood_fill(int32_t x, int32_t y, Rgb fill, Rgb border) {
       }
     }
   }
+} catch (const std::bad_alloc&) {
+  return;
+}
+
+void flood_fill(int32_t x, int32_t y, Rgb fill, Rgb border) {
+  std::lock_guard<std::mutex> hold(SurfaceLock);
+  Rgb start = 0;
+  if (!surface_get(x, y, &start) || start == border) {
+    return;
+  }
+  scanline_fill(x, y, fill, border);
   surface_touch();
 }
 

@@ -163,6 +163,7 @@ static bool parse_model() {
   Model.object_count = static_cast<int32_t>(be16(OBJECT_COUNT_AT));
   note("ttl_obj_num: %ld\n", Model.object_count);
   std::free(Model.objects);
+  // One spare record, so that a model of no objects still has a table.
   Model.objects = static_cast<ModelObject*>(
       std::calloc(static_cast<size_t>(Model.object_count) + 1, sizeof(ModelObject)));
   if (Model.objects == nullptr) {
