@@ -11,6 +11,7 @@
 #include "host/window.h"
 #include "io/channel.h"
 #include "io/printer.h"
+#include "lib/lists.h"
 
 CatchFrame CatchStack[CATCH_STACK_SIZE];
 Obj CatchTags[CATCH_STACK_SIZE];
@@ -26,15 +27,6 @@ int run_mode = 0;
 
 static bool is_marker(Obj x) { return is_symbol(x) && symbol_kind(x) == SYM_MARKER; }
 
-static bool tag_in_list(Obj tag, Obj list) {
-  for (; is_cons(list); list = cdr(list)) {
-    if (car(list) == tag) {
-      return true;
-    }
-  }
-  return false;
-}
-
 // Whether a frame catching catch_tag takes a throw of thrown.
 static bool catches(Obj catch_tag, Obj thrown) {
   if (catch_tag == Nil && !is_marker(thrown)) {
@@ -46,7 +38,7 @@ static bool catches(Obj catch_tag, Obj thrown) {
   if (thrown == catch_tag) {
     return true;
   }
-  return is_cons(catch_tag) && tag_in_list(thrown, catch_tag);
+  return is_cons(catch_tag) && member_eq(thrown, catch_tag);
 }
 
 static void restore_frame(const CatchFrame* frame) {

@@ -31,6 +31,7 @@
 #include "core/symbol.h"
 #include "host/startup.h"
 #include "host/surface.h"
+#include "io/channel.h"
 
 int32_t window_width = 200;
 int32_t window_height = 200;
@@ -137,6 +138,8 @@ static void set_sdl_hints() {
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   // Drawing is no reason to keep the screen saver away.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // The surface is copied to the window as it is: no GPU renderer behind the window surface.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
 // Whether a window system is reachable. Decided once, on the interpreter thread, before any
@@ -248,9 +251,20 @@ static void follow_surface_size(SDL_Window* window) {
   }
 }
 
+// Closing the window ends the program normally, on the interpreter thread in run mode.
 [[noreturn]] static void end_program_from_window() {
   std::fflush(nullptr);
   exit_program(0);
+}
+
+// The same from the window thread. The interpreter thread may be blocked reading the console
+// with the stdin stream locked, so flushing every stream with locks (fflush of all) would wait
+// for ever. Console output is written out here; exit flushes the other streams without locks.
+[[noreturn]] static void end_program_from_window_thread() {
+  flush_standard_output();
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::exit(0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -288,13 +302,13 @@ static void report_thread_state(int state) {
 
 static void serve_interactive_event(const SDL_Event& e, Presenter* p) {
   if (e.type == SDL_QUIT) {
-    end_program_from_window();
+    end_program_from_window_thread();
   }
   if (e.type != SDL_WINDOWEVENT) {
     return;
   }
   if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
-    end_program_from_window();
+    end_program_from_window_thread();
   }
   // The surface keeps what was drawn, so uncovering the window shows it again.
   if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_RESTORED) {

@@ -2,24 +2,46 @@
 
 #include "io/printer.h"
 
-#include <cstdio>
 
 #include "core/builtins.h"
 #include "core/symbol.h"
+#include "lib/picture.h"
 
 // Nesting deeper than this in cars is written as "..." instead of being followed, so that no
 // structure can exhaust the machine stack.
 static constexpr int PRINT_DEPTH_LIMIT = 10000;
 
 void flonum_text(double d, char* buffer) {
-  // The "0.6" number picture: every integer digit and six decimals, never an exponent.
-  snprintf(buffer, FLONUM_TEXT_SIZE, "%.6f", d);
+  // Every integer digit and six decimals, never an exponent.
+  format_number_picture(buffer, FLONUM_TEXT_SIZE, "0.6", d, false);
 }
 
 static int print_rec(int mode, Obj x, Channel* ch, long limit, int depth);
 
+// Follows a list's cdrs and tells when they have come round to a cons seen before (Brent's
+// method: a tortoise that jumps to the hare at each power of two), so that a circular list is
+// written once round and then cut with "...".
+struct CycleWatch {
+  Obj tortoise;
+  long power;
+  long steps;
+};
+
+static bool comes_round(CycleWatch* w, Obj x) {
+  if (x == w->tortoise) {
+    return true;
+  }
+  if (++w->steps == w->power) {
+    w->tortoise = x;
+    w->power *= 2;
+    w->steps = 0;
+  }
+  return false;
+}
+
 static int print_list(int mode, Obj x, Channel* ch, long limit, int depth) {
   int count = channel_puts(mode, ch, "(");
+  CycleWatch watch = {x, 1, 0};
   for (;;) {
     if (mode == PM_MEASURE && count > limit) {
       return count;
@@ -31,6 +53,10 @@ static int print_list(int mode, Obj x, Channel* ch, long limit, int depth) {
     }
     if (rest != nullptr && is_cons(rest)) {
       count += channel_puts(mode, ch, " ");
+      if (comes_round(&watch, rest)) {
+        count += channel_puts(mode, ch, "...");
+        break;
+      }
       x = rest;
       continue;
     }
@@ -124,11 +150,16 @@ static int measure(Obj x, Channel* ch, long limit) { return print_object(PM_MEAS
 static void pp_rec(Obj x, Channel* ch, int column, int tail, int depth);
 
 static void pp_elements_flat(Obj x, Channel* ch, int tail, int depth) {
+  CycleWatch watch = {x, 1, 0};
   for (;;) {
     pp_rec(car(x), ch, ch->length, tail, depth + 1);
     Obj rest = cdr(x);
     if (is_cons(rest)) {
       channel_puts(PM_WRITE, ch, " ");
+      if (comes_round(&watch, rest)) {
+        channel_puts(PM_WRITE, ch, "...");
+        return;
+      }
       x = rest;
       continue;
     }
@@ -168,11 +199,17 @@ static void pp_rec(Obj x, Channel* ch, int column, int tail, int depth) {
       x = cdr(x);
     }
     int a = ch->length;
+    CycleWatch watch = {x, 1, 0};
     for (;;) {
       Obj rest = cdr(x);
       pp_rec(car(x), ch, a, rest == Nil ? tail + 1 : tail, depth + 1);
       if (is_cons(rest)) {
         channel_puts(PM_WRITE, ch, " ");
+        if (comes_round(&watch, rest)) {
+          tab_to(a, ch);
+          channel_puts(PM_WRITE, ch, "...");
+          break;
+        }
         x = rest;
         continue;
       }

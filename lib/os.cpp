@@ -227,14 +227,14 @@ static size_t filter_size(bool all, size_t n) {
   return description + 1 + pattern + 1 + 1;
 }
 
-// Runs the desktop's file chooser with the filter and returns what it printed on success (the
-// chosen path), or nullptr when it was cancelled or could not run. The chooser gets no shell:
+// Runs the desktop's file chooser with the filter and collects what it prints (the chosen path)
+// in out. False when it was cancelled or could not run. The chooser gets no shell:
 // its arguments go to it as they are. Its stdin is /dev/null, so it never takes bytes meant for
 // the script, and its diagnostics go to /dev/null, so they never mix with our console.
 static bool run_file_chooser(const char* description, const char* pattern, GrowingText* out) {
   const char* prefix = "--file-filter=";
   const char* middle = " | ";
-  char filter_arg[FILTER_AREA_SIZE + 32];
+  char filter_arg[FILTER_AREA_SIZE + 32];  // a filter that fits its area, prefix and separator
   snprintf(filter_arg, sizeof filter_arg, "%s%s%s%s", prefix, description, middle, pattern);
   char program[] = "zenity";
   char selection[] = "--file-selection";
@@ -309,8 +309,10 @@ Obj bi_dialog_file_open() {
   }
   memcpy(ext, given, n);
   ext[n] = '\0';
-  char description[FILTER_AREA_SIZE];
-  char pattern[FILTER_AREA_SIZE];
+  // ext now fits the filter area with its description and pattern; the two buffers are sized
+  // for any ext of the area's size so that no formatting can be cut.
+  char description[2 * FILTER_AREA_SIZE + 16];
+  char pattern[FILTER_AREA_SIZE + 4];
   snprintf(description, sizeof description, "%s files (*.%s)", all ? "All" : ext, ext);
   snprintf(pattern, sizeof pattern, "*.%s", ext);
 

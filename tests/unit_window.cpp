@@ -47,18 +47,19 @@ struct FormCase {
   const char* form;
 };
 
+// The printer shows (quote x) as 'x.
 const FormCase EVENT_FORM_CASES[] = {
     {EVENT_MOUSE_DOWN,
-     "(cond ((bound? (quote mouseDown)) (mouseDown (getMouseB) (getMouseX) (getMouseY))))"},
+     "(cond ((bound? 'mouseDown) (mouseDown (getMouseB) (getMouseX) (getMouseY))))"},
     {EVENT_MOUSE_UP,
-     "(cond ((bound? (quote mouseUp)) (mouseUp (getMouseB) (getMouseX) (getMouseY))))"},
+     "(cond ((bound? 'mouseUp) (mouseUp (getMouseB) (getMouseX) (getMouseY))))"},
     {EVENT_MOUSE_MOVE,
-     "(cond ((bound? (quote mouseMove)) (mouseMove (getMouseB) (getMouseX) (getMouseY))))"},
-    {EVENT_GOT_FOCUS, "(cond ((bound? (quote gotFocus)) (gotFocus)))"},
-    {EVENT_LOST_FOCUS, "(cond ((bound? (quote lostFocus)) (lostFocus)))"},
-    {EVENT_PAINT, "(cond ((bound? (quote paint)) (paint)))"},
-    {EVENT_LOOPBACK, "(cond ((bound? (quote loopback)) (loopback)))"},
-    {EVENT_INIT, "(cond ((bound? (quote init)) (init)))"},
+     "(cond ((bound? 'mouseMove) (mouseMove (getMouseB) (getMouseX) (getMouseY))))"},
+    {EVENT_GOT_FOCUS, "(cond ((bound? 'gotFocus) (gotFocus)))"},
+    {EVENT_LOST_FOCUS, "(cond ((bound? 'lostFocus) (lostFocus)))"},
+    {EVENT_PAINT, "(cond ((bound? 'paint) (paint)))"},
+    {EVENT_LOOPBACK, "(cond ((bound? 'loopback) (loopback)))"},
+    {EVENT_INIT, "(cond ((bound? 'init) (init)))"},
 };
 
 TEST(EventForms, are_guarded_handler_calls_that_survive_collection) {

@@ -186,18 +186,19 @@ def screenshot(display, folder):
     byte_order, bits_per_pixel, bytes_per_line = fields[7], fields[11], fields[12]
     red_mask, green_mask, blue_mask = fields[14], fields[15], fields[16]
     ncolors = fields[19]
-    if bits_per_pixel != 32:
+    if bits_per_pixel not in (24, 32):
         raise Failure(f"unexpected screen format: {bits_per_pixel} bits per pixel")
+    size = bits_per_pixel // 8
     start = header_size + ncolors * 12
-    order = "<" if byte_order == 0 else ">"
+    order = "little" if byte_order == 0 else "big"
 
     def channel(value, mask):
         shift = (mask & -mask).bit_length() - 1
         return (value & mask) >> shift
 
     def pixel(x, y):
-        at = start + y * bytes_per_line + x * 4
-        value = struct.unpack(order + "I", data[at:at + 4])[0]
+        at = start + y * bytes_per_line + x * size
+        value = int.from_bytes(data[at:at + size], order)
         return (channel(value, red_mask), channel(value, green_mask), channel(value, blue_mask))
 
     return width, height, pixel

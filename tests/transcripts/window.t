@@ -21,7 +21,7 @@
 => (0 -1 -1)
 => nil
 => (200 200)
-=> 7
+=> nil
 => nil
 => nil
 => nil
@@ -112,8 +112,8 @@ ERROR, escape: incorrect number of arguments
 (resize 200 200)
 (list (pget 5 5) (pget 150 5))
 >>> stdout
-=> 7
-=> 7
+=> nil
+=> nil
 => nil
 => -16777215
 => 0
@@ -145,14 +145,14 @@ ERROR, escape: incorrect number of arguments
 nil
 => nil
 => 200
-=> 7
+=> nil
 => painted
 nil
 => -16777215
 => painted
 nil
 => 0
-=> 7
+=> nil
 => nil
 => 0
 => 
@@ -176,7 +176,7 @@ nil
 (escape)
 (car 5)
 (print 'never)
->>> stdout
+>>> stdout noeol
 => nil
 => nil
 => 
@@ -195,7 +195,7 @@ ERROR, car: list expected: 5
 (run)
 (print 'never)
 >>> stdout
-=> 7
+=> nil
 => 0
 => init
 => gotFocus
@@ -226,7 +226,7 @@ focus
 (run)
 (run)
 (+ 1 2)
->>> stdout
+>>> stdout noeol
 => loopback
 => # Entering run mode...
 =1=> nil
