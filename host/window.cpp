@@ -390,9 +390,9 @@ static void stop_window_thread() {
 
 static Presenter LocalPresenter;
 
-// Whether an event is noise from the window's creation or show-state change: everything except
-// a close request, which must never be lost.
-static int SDLCALL is_not_close(void* /*unused*/, SDL_Event* e) {
+// The event filter that drops the noise of a creation or show-state change: it keeps (returns 1
+// for) a close request alone, which must never be lost.
+static int SDLCALL keep_only_close(void* /*unused*/, SDL_Event* e) {
   if (e->type == SDL_QUIT) {
     return 1;
   }
@@ -405,7 +405,7 @@ static void swallow_creation_events(int settle_ms) {
   auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(settle_ms);
   do {
     SDL_PumpEvents();
-    SDL_FilterEvents(is_not_close, nullptr);
+    SDL_FilterEvents(keep_only_close, nullptr);
     if (settle_ms > 0) {
       SDL_Delay(5);
     }

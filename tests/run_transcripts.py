@@ -84,7 +84,7 @@ def parse(path):
         elif kind == ">>> file":
             case.expect_files.append((arg, data))
 
-    with open(path, encoding="latin-1") as f:
+    with open(path, encoding="latin-1", newline="") as f:
         raw = f.read().split("\n")
     if raw and raw[-1] == "":
         raw.pop()

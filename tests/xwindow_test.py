@@ -133,6 +133,17 @@ def find_window(display, title):
     raise Failure(f"no window titled {title!r}")
 
 
+def expect_geometry(display, window, size):
+    deadline = time.monotonic() + TIMEOUT
+    while True:
+        _, words = xdotool(display, "getwindowgeometry", str(window))
+        if size in words:
+            return
+        if time.monotonic() > deadline:
+            raise Failure(f"window geometry {' '.join(words)}, expected {size}")
+        time.sleep(0.1)
+
+
 def window_titled(display, title):
     status, ids = xdotool(display, "search", "--name", f"^{title}$")
     return status == 0 and bool(ids)
@@ -225,6 +236,13 @@ def interactive_window_shows_drawing_and_closes(binary, display, folder):
         window = find_window(display, "main")
         expect_pixels(display, folder, [(10, 20, COLOR_RGB), (59, 49, COLOR_RGB),
                                         (60, 49, (0, 0, 0)), (199, 199, (0, 0, 0))])
+        # The window follows a resize and keeps what was drawn; the new area is black.
+        voral.proc.stdin.write(b"(resize 300 100)\n(rectFill 250 90 299 99)\n(print 'resized)\n")
+        voral.proc.stdin.flush()
+        voral.expect("resized")
+        expect_geometry(display, window, "300x100")
+        expect_pixels(display, folder, [(10, 20, COLOR_RGB), (249, 89, (0, 0, 0)),
+                                        (250, 90, COLOR_RGB), (299, 99, COLOR_RGB)])
         close_window(display, window)
         status = voral.finish()
         if status != 0:

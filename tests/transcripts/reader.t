@@ -26,8 +26,11 @@ abc
 
 ### a_carriage_return_alone_reads_as_nil
 <<< input
+
 (print 'x)
 >>> merged
+=> ==> ()
+nil
 => x
 x
 => 
