@@ -62,9 +62,12 @@ static bool WindowCreating = false;
 
 #if defined(__SANITIZE_ADDRESS__)
 // The system's D-Bus library, which SDL starts for its input-method support, keeps a buffer
-// that it never frees; the leak checker of sanitizer builds must not blame the program for it.
+// that it never frees; the leak checker of sanitizer builds must not blame the program for it,
+// nor add a note about that to the program's error output.
 extern "C" const char* __lsan_default_suppressions();
 extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+extern "C" const char* __lsan_default_options();
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif
 
 // ---------------------------------------------------------------------------------------------

@@ -235,7 +235,11 @@ static bool run_file_chooser(const char* description, const char* pattern, Growi
   const char* prefix = "--file-filter=";
   const char* middle = " | ";
   char filter_arg[FILTER_AREA_SIZE + 32];  // a filter that fits its area, prefix and separator
-  snprintf(filter_arg, sizeof filter_arg, "%s%s%s%s", prefix, description, middle, pattern);
+  int written = snprintf(filter_arg, sizeof filter_arg, "%s%s%s%s", prefix, description, middle,
+                         pattern);
+  if (written < 0 || static_cast<size_t>(written) >= sizeof filter_arg) {
+    return false;  // cannot happen: the filter was cut to fit its area
+  }
   char program[] = "zenity";
   char selection[] = "--file-selection";
   char* argv[] = {program, selection, filter_arg, nullptr};
