@@ -4,18 +4,35 @@
 PACKAGES := cmake g++ make python3 libgtest-dev
 # Graphics host: drawing surface, window and their tests.
 PACKAGES += libfreetype-dev fonts-ipafont-mincho libsdl2-dev xvfb xdotool x11-apps
+# Console: line editing and history, and the terminal test.
+PACKAGES += libedit-dev tmux
+
+# make bench only: the peer interpreters it measures against, hyperfine and GNU time.
+BENCH_PACKAGES := picolisp newlisp tinyscheme clisp guile-3.0 hyperfine time
+
+# make fuzz only: clang's libFuzzer (make test runs a short fuzz smoke when they are installed).
+FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
 
 BUILD := build
+BENCH_BUILD := build-bench
 ASAN_BUILD := build-asan
+FUZZ_BUILD := build-fuzz
+TORTURE_BUILD := build-torture
+# make fuzz: seconds each fuzz target runs.
+FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
+# make install: PREFIX is where the programs go; DESTDIR, when given, is put in front of it.
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: all deps build run test bench clean
+.PHONY: all deps bench-deps fuzz-deps build run test bench install fuzz torture clean
 
 all: build
 
-deps:
+# Installs the missing packages of the list $(1) (as root), or says how.
+define install_missing
 	@missing=""; \
-	for p in $(PACKAGES); do \
+	for p in $(1); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "ok installed" || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -26,6 +43,16 @@ deps:
 	    echo "Missing packages. Run:"; echo "  sudo apt-get install -y$$missing"; exit 1; \
 	  fi; \
 	fi
+endef
+
+deps:
+	$(call install_missing,$(PACKAGES))
+
+bench-deps:
+	$(call install_missing,$(BENCH_PACKAGES))
+
+fuzz-deps:
+	$(call install_missing,$(FUZZ_PACKAGES))
 
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -40,8 +67,25 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
-bench: build
-	@echo "The benchmark suite is not written yet."
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# Times every workload of bench/ in a Release build and in the peers; writes bench/RESULTS.md.
+bench: deps bench-deps
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target voral32
+	python3 bench/run_bench.py --voral $(BENCH_BUILD)/voral32
+
+# Runs each fuzz target (reader, codec and veil, BMP, 3DA) for FUZZ_SECONDS with libFuzzer;
+# findings are kept in $(FUZZ_BUILD)/findings.
+fuzz: deps fuzz-deps
+	tests/fuzz/run_fuzz.sh $(FUZZ_SECONDS) $(FUZZ_BUILD)
+
+# The whole suite with collections at nearly every allocation (a 4-block storage limit).
+torture: deps
+	cmake -S . -B $(TORTURE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVORAL_SANITIZE=ON -DVORAL_GC_TORTURE=ON >/dev/null
+	cmake --build $(TORTURE_BUILD) -j $(JOBS)
+	cd $(TORTURE_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(TORTURE_BUILD)

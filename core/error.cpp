@@ -145,7 +145,12 @@ void signal_error(Obj who, int error_index, Obj culprit) {
 
 void signal_arg_count(Obj who) { signal_error(who, ErrorTable[ERR_ARG_COUNT], nullptr); }
 
+void (*FatalErrorHook)(const char* message) = nullptr;
+
 void fatal_error(const char* message) {
+  if (FatalErrorHook != nullptr) {
+    FatalErrorHook(message);
+  }
   if (StdoutChannel != nullptr) {
     channel_printf(PM_WRITE, StdoutChannel, "FATAL ERROR: %s\n", message);
   } else {
@@ -179,51 +184,6 @@ void error_break_loop() {
     }
     print_object(PM_WRITE, r, StdoutChannel, 0);
     channel_puts(PM_WRITE, StdoutChannel, "\n");
-  }
-}
-
-int32_t need_fixnum(Obj who, Obj x) {
-  if (!is_fixnum(x)) {
-    signal_error(who, ERR_INTEGER_EXPECTED, x);
-  }
-  return fixnum_value(x);
-}
-
-double need_number(Obj who, Obj x) {
-  if (!is_number(x)) {
-    signal_error(who, ERR_NUMBER_EXPECTED, x);
-  }
-  return number_value(x);
-}
-
-Obj need_list(Obj who, Obj x) {
-  if (!is_list(x)) {
-    signal_error(who, ERR_LIST_EXPECTED, x);
-  }
-  return x;
-}
-
-Obj need_symbol(Obj who, Obj x) {
-  if (!is_symbol(x)) {
-    signal_error(who, ERR_SYMBOL_EXPECTED, x);
-  }
-  return x;
-}
-
-const char* need_text(Obj who, Obj x) {
-  if (is_symbol(x)) {
-    return symbol_name(x);
-  }
-  if (!is_string(x)) {
-    signal_error(who, ERR_STRING_EXPECTED, x);
-  }
-  return string_text(x);
-}
-
-void need_args(Obj who, int32_t min, int32_t max) {
-  int32_t n = arg_count();
-  if (n < min || n > max) {
-    signal_arg_count(who);
   }
 }
 

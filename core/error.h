@@ -53,13 +53,61 @@ Obj catch_call_passing(CatchRoutine routine, Obj argument, bool* passing);
 [[noreturn]] void error_break_loop();
 // Ends the process with status after writing out pending console output.
 [[noreturn]] void exit_program(int status);
+// When set, fatal_error hands its message to this routine before anything is printed. The
+// routine must not return: the fuzz harnesses jump back to their own loop from it, so that one
+// process can meet many fatal overflows.
+extern void (*FatalErrorHook)(const char* message);
 
-// Checkers: return what they checked, or signal with who and the argument as culprit.
-int32_t need_fixnum(Obj who, Obj x);  // "integer number expected"
-double need_number(Obj who, Obj x);   // "number expected"
-Obj need_list(Obj who, Obj x);        // "list expected"
-Obj need_symbol(Obj who, Obj x);      // "symbol expected"
+// Checkers: return what they checked, or signal with who and the argument as culprit. Every
+// builtin runs them on every call, so they are inline and only the signalling is a call.
+
+// "integer number expected"
+inline int32_t need_fixnum(Obj who, Obj x) {
+  if (!is_fixnum(x)) [[unlikely]] {
+    signal_error(who, ERR_INTEGER_EXPECTED, x);
+  }
+  return fixnum_value(x);
+}
+
+// "number expected"
+inline double need_number(Obj who, Obj x) {
+  if (!is_number(x)) [[unlikely]] {
+    signal_error(who, ERR_NUMBER_EXPECTED, x);
+  }
+  return number_value(x);
+}
+
+// "list expected"
+inline Obj need_list(Obj who, Obj x) {
+  if (!is_list(x)) [[unlikely]] {
+    signal_error(who, ERR_LIST_EXPECTED, x);
+  }
+  return x;
+}
+
+// "symbol expected"
+inline Obj need_symbol(Obj who, Obj x) {
+  if (!is_symbol(x)) [[unlikely]] {
+    signal_error(who, ERR_SYMBOL_EXPECTED, x);
+  }
+  return x;
+}
+
 // A string's text or a symbol's name; "string expected" otherwise.
-const char* need_text(Obj who, Obj x);
+inline const char* need_text(Obj who, Obj x) {
+  if (is_string(x)) {
+    return string_text(x);
+  }
+  if (!is_symbol(x)) [[unlikely]] {
+    signal_error(who, ERR_STRING_EXPECTED, x);
+  }
+  return symbol_name(x);
+}
+
 // Signals "incorrect number of arguments" unless the current frame has min..max arguments.
-void need_args(Obj who, int32_t min, int32_t max);
+inline void need_args(Obj who, int32_t min, int32_t max) {
+  int32_t n = arg_count();
+  if (n < min || n > max) [[unlikely]] {
+    signal_arg_count(who);
+  }
+}

@@ -8,6 +8,7 @@
 #include "core/error.h"
 #include "core/stack.h"
 #include "core/symbol.h"
+#include "io/console.h"
 #include "lib/vectors.h"
 
 Obj SymT;
@@ -55,29 +56,43 @@ Obj frame_to_list() {
   return list_end(&lb);
 }
 
-Obj eval_form(Obj x) {
-  if (StackPointers.depth > EVAL_DEPTH_LIMIT) {
-    StackPointers.depth -= 11;  // leave room for the break loop to evaluate
-    signal_error(SymEval, "eval depth over 100", nullptr);
+[[noreturn]] static void eval_depth_exceeded() {
+  StackPointers.depth -= 11;  // leave room for the break loop to evaluate
+  signal_error(SymEval, "eval depth over 100", nullptr);
+}
+
+[[noreturn]] static void unbound_symbol(Obj x) {
+  push_depth(x);  // so that ss shows what was being looked up
+  signal_error(SymEval, "unbound symbol", x);
+}
+
+// The symbol kinds whose value is what the symbol evaluates to.
+static constexpr uint32_t VALUE_KINDS =
+    (1u << SYM_CONSTANT) | (1u << SYM_VARIABLE) | (1u << SYM_MARKER);
+
+static Obj eval_cons(Obj x);
+
+// All of eval_form. The evaluator inlines it where it evaluates arguments and bodies, so that a
+// variable or a self-evaluating atom costs no call; only a cons form is a call.
+static inline Obj eval_inline(Obj x) {
+  check_interrupt();  // the safe point where Ctrl-C stops a runaway evaluation
+  if (StackPointers.depth > EVAL_DEPTH_LIMIT) [[unlikely]] {
+    eval_depth_exceeded();
   }
-  if (is_symbol(x)) {
-    uint8_t kind = symbol_kind(x);
-    if (kind == SYM_VARIABLE || kind == SYM_CONSTANT || kind == SYM_MARKER) {
-      return symbol_value(x);
-    }
-    push_depth(x);  // so that ss shows what was being looked up
-    signal_error(SymEval, "unbound symbol", x);
+  uint8_t b = first_byte(x);
+  if (b == TAG_CONS) {
+    return eval_cons(x);
   }
-  if (tag_of(x) != TAG_CONS) {
+  if (b >= FIRST_CELL_TAG) {
     return x;
   }
-  int32_t mark = protect_mark();
-  push_depth(x);
-  Obj value = apply_form(car(x), x, CALL_FORM);
-  pop_depth();
-  protect_reset(mark);
-  return value;
+  if (((1u << b) & VALUE_KINDS) == 0) [[unlikely]] {
+    unbound_symbol(x);
+  }
+  return symbol_value(x);
 }
+
+Obj eval_form(Obj x) { return eval_inline(x); }
 
 // Checks a parameter list and returns its length; a dotted tail is ignored.
 static int count_parameters(Obj params) {
@@ -109,7 +124,7 @@ static Obj lambda_body(Obj f) { return is_cons(cdr(f)) ? cdr(cdr(f)) : Nil; }
 static Obj eval_body(Obj body) {
   Obj result = Nil;
   for (; is_cons(body); body = cdr(body)) {
-    result = eval_form(car(body));
+    result = eval_inline(car(body));
   }
   return result;
 }
@@ -119,7 +134,8 @@ static Obj eval_body(Obj body) {
 static int32_t push_evaluated_arguments(Obj form) {
   int32_t base = StackPointers.arg + 1;
   for (Obj a = cdr(form); is_cons(a); a = cdr(a)) {
-    push_arg(eval_form(car(a)));
+    Obj value = eval_inline(car(a));
+    push_arg(value);
   }
   push_mark(base);
   return base;
@@ -132,13 +148,14 @@ static Obj lambda_call(Obj f, Obj form, int mode) {
   if (StackPointers.arg - base != n) {
     signal_arg_count(SymLambda);
   }
-  for (Obj p = params; is_cons(p); p = cdr(p)) {
-    push_binding(car(p));
-    as_symbol(car(p))->kind = SYM_VARIABLE;
-  }
+  // Each parameter is saved, made a variable and given its value in one step. A parameter
+  // listed twice is saved again with the earlier argument and so ends with the later one;
+  // unbinding newest first still gives it back its value from before the call.
   int32_t i = base;
   for (Obj p = params; is_cons(p); p = cdr(p)) {
-    as_symbol(car(p))->value.obj = ArgStack[i++];
+    Obj s = car(p);
+    push_binding(s);
+    set_symbol_value(s, SYM_VARIABLE, ArgStack[i++]);
   }
   Obj result = eval_body(lambda_body(f));
   for (int k = 0; k < n; k++) {
@@ -216,37 +233,67 @@ Obj generic_cxr_call(Obj name) {
 // Only its identity matters: apply_form calls generic_cxr_call with the symbol's name.
 Obj bi_generic_cxr() { return generic_cxr_call(CxrMarker); }
 
-static Obj call_builtin(Obj f, Obj form, int mode) {
-  Symbol* s = as_symbol(f);
-  BuiltinFn fn = s->value.fn;
-  switch (s->kind) {
-    case SYM_SUBR:
-    case SYM_LSUBR: {
-      int32_t base = mode == CALL_FORM ? push_evaluated_arguments(form) : -1;
-      Obj result = fn == bi_generic_cxr ? generic_cxr_call(f) : fn();
-      if (mode == CALL_FORM) {
-        StackPointers.arg = base - 1;
-      }
-      return result;
-    }
-    case SYM_FSUBR:
-    case SYM_MSUBR: {
-      push_arg(mode == CALL_FORM ? cdr(form) : frame_to_list());
-      Obj result = fn();
-      StackPointers.arg--;
-      if (s->kind == SYM_FSUBR) {
-        return result;
-      }
-      if (mode == CALL_FRAME) {
-        return eval_form(result);
-      }
-      return eval_form(take_over_form(form, result));
-    }
-    default:
-      signal_error(SymEval, "undefined function", f);
+/*
+** A cons form. The two most common calls, of a kind 4 builtin and of a function symbol whose
+** value is a lambda list, are made here directly; apply_form takes every other case. quote
+** stays with apply_form whatever its kind, since a form never calls its routine.
+*/
+static Obj eval_cons(Obj x) {
+  int32_t mark = protect_mark();
+  push_depth(x);
+  Obj f = car(x);
+  uint8_t kind = first_byte(f);
+  Obj value;
+  if (kind == SYM_SUBR && f != SymQuote) {
+    BuiltinFn fn = as_symbol(f)->value.fn;
+    int32_t base = push_evaluated_arguments(x);
+    value = fn == bi_generic_cxr ? generic_cxr_call(f) : fn();
+    StackPointers.arg = base - 1;
+  } else if (kind == SYM_FUNCTION && f != SymQuote && is_cons(symbol_value(f)) &&
+             car(symbol_value(f)) == SymLambda) {
+    value = lambda_call(symbol_value(f), x, CALL_FORM);
+  } else {
+    value = apply_form(f, x, CALL_FORM);
   }
+  pop_depth();
+  protect_reset(mark);
+  return value;
 }
 
+static Obj call_builtin(Obj f, uint8_t kind, Obj form, int mode) {
+  BuiltinFn fn = as_symbol(f)->value.fn;
+  if (kind == SYM_SUBR || kind == SYM_LSUBR) {
+    int32_t base = mode == CALL_FORM ? push_evaluated_arguments(form) : -1;
+    Obj result = fn == bi_generic_cxr ? generic_cxr_call(f) : fn();
+    if (mode == CALL_FORM) {
+      StackPointers.arg = base - 1;
+    }
+    return result;
+  }
+  push_arg(mode == CALL_FORM ? cdr(form) : frame_to_list());
+  Obj result = fn();
+  StackPointers.arg--;
+  if (kind == SYM_FSUBR) {
+    return result;
+  }
+  if (mode == CALL_FRAME) {
+    return eval_form(result);
+  }
+  return eval_form(take_over_form(form, result));
+}
+
+// quote called from a form: the first argument form, unevaluated, whatever the count.
+static Obj quoted_argument(Obj form) {
+  Obj rest = cdr(form);
+  return is_cons(rest) ? car(rest) : Nil;
+}
+
+/*
+** The function object decides by its first byte. A builtin's symbol comes first, being the most
+** common; every other case keeps the order of the rules: a vector (or a variable holding one)
+** is indexed, quote called from a form yields its argument unevaluated whatever the symbol's
+** kind, a function symbol stands for its value, and anything else is undefined.
+*/
 Obj apply_form(Obj f, Obj form, int mode) {
   Obj original = f;
   int chain = 0;
@@ -268,21 +315,17 @@ Obj apply_form(Obj f, Obj form, int mode) {
     f = apply_form(head, f, CALL_FORM);  // a form that computes the function
   }
   for (;;) {
-    if (is_vector(f)) {
-      return vector_call(f, mode == CALL_FORM ? cdr(form) : Nil, mode);
-    }
-    if (!is_symbol(f)) {
-      signal_error(SymEval, "undefined function", f);
-    }
-    uint8_t kind = symbol_kind(f);
-    if (kind == SYM_VARIABLE && is_vector(symbol_value(f))) {
-      return vector_call(symbol_value(f), mode == CALL_FORM ? cdr(form) : Nil, mode);
-    }
-    if (f == SymQuote && mode == CALL_FORM) {
-      Obj rest = cdr(form);
-      return is_cons(rest) ? car(rest) : Nil;
+    uint8_t kind = first_byte(f);
+    if (is_builtin_kind(kind)) {
+      if (f == SymQuote && mode == CALL_FORM) {
+        return quoted_argument(form);
+      }
+      return call_builtin(f, kind, form, mode);
     }
     if (kind == SYM_FUNCTION) {
+      if (f == SymQuote && mode == CALL_FORM) {
+        return quoted_argument(form);
+      }
       if (++chain > FUNCTION_CHAIN_LIMIT) {
         signal_error(SymEval, "undefined function", original);
       }
@@ -292,8 +335,17 @@ Obj apply_form(Obj f, Obj form, int mode) {
       }
       continue;
     }
-    if (is_builtin_kind(kind)) {
-      return call_builtin(f, form, mode);
+    if (kind == TAG_VECTOR) {
+      return vector_call(f, mode == CALL_FORM ? cdr(form) : Nil, mode);
+    }
+    if (kind >= FIRST_CELL_TAG) {
+      signal_error(SymEval, "undefined function", f);
+    }
+    if (kind == SYM_VARIABLE && is_vector(symbol_value(f))) {
+      return vector_call(symbol_value(f), mode == CALL_FORM ? cdr(form) : Nil, mode);
+    }
+    if (f == SymQuote && mode == CALL_FORM) {
+      return quoted_argument(form);
     }
     signal_error(SymEval, "undefined function", f);
   }

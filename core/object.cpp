@@ -19,8 +19,13 @@ static char EmptyText[1] = "";
 
 #ifdef VORAL_GC_TORTURE
 // A handful of blocks, so that the recycling phase starts almost at once and collections run
-// every few hundred allocations.
+// every few hundred allocations. A collection that leaves fewer than TORTURE_MIN_FREE cells
+// free adds one block instead, so storage follows the live data closely, collections stay
+// frequent for the whole run, and a program that needs many cells still gets them (up to the
+// usual MAX_BLOCKS).
 static constexpr int INITIAL_BLOCK_LIMIT = 4;
+static constexpr int TORTURE_MIN_FREE = 64;
+static int TortureCeiling = MAX_BLOCKS;  // a limit set for testing is never raised
 #else
 static constexpr int INITIAL_BLOCK_LIMIT = MAX_BLOCKS;
 #endif
@@ -33,6 +38,9 @@ void set_block_limit_for_testing(int limit) {
     limit = MAX_BLOCKS;
   }
   Heap.block_limit = limit;
+#ifdef VORAL_GC_TORTURE
+  TortureCeiling = limit;
+#endif
   if (Heap.current_block + 1 >= limit) {
     Heap.growing = false;
   }
@@ -42,6 +50,9 @@ void init_cells() {
   static_assert(SMALL_INT_MAX - SMALL_INT_MIN < BLOCKSIZE, "the small integers must fit block 0");
   Heap = AllocatorState{};
   Heap.block_limit = INITIAL_BLOCK_LIMIT;
+#ifdef VORAL_GC_TORTURE
+  TortureCeiling = MAX_BLOCKS;
+#endif
   Heap.growing = true;
   Heap.free_list = nullptr;
   Cell* block = static_cast<Cell*>(calloc(BLOCKSIZE, sizeof(Cell)));
@@ -69,7 +80,8 @@ static Cell* grow_cell() {
       Heap.growing = false;
       break;
     }
-    Cell* block = static_cast<Cell*>(calloc(BLOCKSIZE, sizeof(Cell)));
+    // Not cleared: a cell is read only after it has been handed out and written.
+    Cell* block = static_cast<Cell*>(malloc(BLOCKSIZE * sizeof(Cell)));
     if (block == nullptr) {
       // The current block is full, so freezing here leaves no unused cells behind.
       Heap.block_limit = next;
@@ -85,17 +97,58 @@ static Cell* grow_cell() {
   return nullptr;
 }
 
-Obj new_cell() {
+#ifdef VORAL_GC_TORTURE
+// After a collection in the torture build: true when the block limit was raised because the
+// collection left too few cells free, so that grow_cell can add a block.
+static bool torture_raise_limit() {
+  int free_cells = 0;
+  for (Cell* c = Heap.free_list; c != nullptr && free_cells < TORTURE_MIN_FREE;
+       c = c->b.next_free) {
+    free_cells++;
+  }
+  if (free_cells >= TORTURE_MIN_FREE || Heap.frozen || Heap.block_limit >= TortureCeiling) {
+    return false;
+  }
+  Heap.block_limit++;
+  Heap.growing = true;
+  return true;
+}
+#endif
+
+// The cell new_cell hands out when neither the current block nor the free list has one ready.
+static Cell* take_cell_slowly() {
   Cell* c = grow_cell();
-  if (c == nullptr) {
-    if (Heap.free_list == nullptr) {
-      collect_garbage();
-      if (Heap.free_list == nullptr) {
-        fatal_error("cons-cell storage exhausted");
+  if (c != nullptr) {
+    return c;
+  }
+  if (Heap.free_list == nullptr) {
+    collect_garbage();
+#ifdef VORAL_GC_TORTURE
+    if (torture_raise_limit()) {
+      c = grow_cell();
+      if (c != nullptr) {
+        return c;
       }
     }
+#endif
+    if (Heap.free_list == nullptr) {
+      fatal_error("cons-cell storage exhausted");
+    }
+  }
+  c = Heap.free_list;
+  Heap.free_list = c->b.next_free;
+  return c;
+}
+
+Obj new_cell() {
+  Cell* c;
+  if (Heap.growing && Heap.used < BLOCKSIZE) {
+    c = &Heap.blocks[Heap.current_block][Heap.used++];
+  } else if (!Heap.growing && Heap.free_list != nullptr) {
     c = Heap.free_list;
     Heap.free_list = c->b.next_free;
+  } else {
+    c = take_cell_slowly();
   }
   c->tag = TAG_CONS;  // never left looking free or owning storage until the caller tags it
   c->a.car = Nil;
@@ -128,10 +181,7 @@ void* alloc_memory(size_t bytes) {
   return p;
 }
 
-Obj make_fixnum(int32_t n) {
-  if (n >= SMALL_INT_MIN && n <= SMALL_INT_MAX) {
-    return &Heap.blocks[0][n - SMALL_INT_MIN];
-  }
+Obj make_fixnum_cell(int32_t n) {
   Obj c = new_cell();
   c->tag = TAG_FIXNUM;
   c->a.fixnum = n;

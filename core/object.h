@@ -67,15 +67,17 @@ extern Obj Nil;  // the symbol nil (set by the symbol table's registration)
 inline uint8_t first_byte(const void* x) { return *static_cast<const unsigned char*>(x); }
 inline bool is_symbol(Obj x) { return first_byte(x) < FIRST_CELL_TAG; }
 inline uint8_t tag_of(Obj x) { return static_cast<uint8_t>(first_byte(x) & TAG_MASK); }
-inline bool is_cons(Obj x) { return !is_symbol(x) && tag_of(x) == TAG_CONS; }
+// The type tests compare the whole first byte with one tag: no symbol kind equals a tag, and
+// no mark bit is set outside a collection (the collector itself reads tags with tag_of).
+inline bool is_cons(Obj x) { return first_byte(x) == TAG_CONS; }
 inline bool is_nil(Obj x) { return x == Nil; }
 inline bool is_list(Obj x) { return x == Nil || is_cons(x); }
-inline bool is_fixnum(Obj x) { return !is_symbol(x) && tag_of(x) == TAG_FIXNUM; }
-inline bool is_flonum(Obj x) { return !is_symbol(x) && tag_of(x) == TAG_FLONUM; }
+inline bool is_fixnum(Obj x) { return first_byte(x) == TAG_FIXNUM; }
+inline bool is_flonum(Obj x) { return first_byte(x) == TAG_FLONUM; }
 inline bool is_number(Obj x) { return is_fixnum(x) || is_flonum(x); }
-inline bool is_string(Obj x) { return !is_symbol(x) && tag_of(x) == TAG_STRING; }
-inline bool is_channel(Obj x) { return !is_symbol(x) && tag_of(x) == TAG_CHANNEL; }
-inline bool is_vector(Obj x) { return !is_symbol(x) && tag_of(x) == TAG_VECTOR; }
+inline bool is_string(Obj x) { return first_byte(x) == TAG_STRING; }
+inline bool is_channel(Obj x) { return first_byte(x) == TAG_CHANNEL; }
+inline bool is_vector(Obj x) { return first_byte(x) == TAG_VECTOR; }
 inline bool is_atom(Obj x) { return !is_cons(x); }
 
 inline Obj car(Obj x) { return x->a.car; }
@@ -101,7 +103,7 @@ int32_t double_to_fixnum(double d);
 void init_cells();
 Obj new_cell();  // word 2 = nil, tag and word 1 left to the caller; pushed on the protection area
 void* alloc_memory(size_t bytes);  // never fails: collects and retries, then fatal
-Obj make_fixnum(int32_t n);
+inline Obj make_fixnum(int32_t n);  // -128..127 give the shared cells, others a new cell
 Obj make_flonum(double d);
 Obj make_string(const char* text);
 Obj make_string_n(const char* text, size_t length);  // length bytes (no NUL inside) plus a NUL
@@ -125,6 +127,15 @@ struct AllocatorState {
 };
 extern AllocatorState Heap;
 
+Obj make_fixnum_cell(int32_t n);  // make_fixnum's new cell, for n outside -128..127 only
+
+inline Obj make_fixnum(int32_t n) {
+  if (n >= SMALL_INT_MIN && n <= SMALL_INT_MAX) {
+    return &Heap.blocks[0][n - SMALL_INT_MIN];
+  }
+  return make_fixnum_cell(n);
+}
+
 // Test hook: the largest number of blocks the allocator may grow to (1..MAX_BLOCKS). Used by the
 // collector-torture build and the unit tests to reach the recycling phase quickly.
 void set_block_limit_for_testing(int limit);
@@ -136,6 +147,3 @@ struct PermanentCells {
   size_t capacity;
 };
 extern PermanentCells Permanent;
-
-// True when a cell lies in one of the storage blocks handed out so far or is permanent.
-bool is_known_cell(const void* p);

@@ -8,6 +8,7 @@
 #include "host/draw.h"
 #include "host/window.h"
 #include "io/channel.h"
+#include "io/console.h"
 
 // With no loopback handler the run loop waits this long for an event before looking again,
 // instead of spinning on a loopback form that does nothing.
@@ -66,6 +67,7 @@ Obj bi_wait() {
   double s = need_number(SymWait, arg(0));
   if (s > 0) {
     wait_seconds(s);
+    check_interrupt();  // Ctrl-C ended the pause early
   }
   return Nil;
 }

@@ -13,6 +13,7 @@
 #include "core/toplevel.h"
 #include "host/window.h"
 #include "io/channel.h"
+#include "io/console.h"
 #include "prelude/prelude.h"
 
 char* command_copy;
@@ -76,6 +77,7 @@ void derive_script_names(const char* program_path, const char* command_line) {
 
 void start_voral(const char* program_path, const char* command_line) {
   derive_script_names(program_path, command_line);
+  init_console();
   console_released = 0;
   register_core();
   register_host();

@@ -32,6 +32,7 @@
 #include "host/startup.h"
 #include "host/surface.h"
 #include "io/channel.h"
+#include "io/console.h"
 
 int32_t window_width = 200;
 int32_t window_height = 200;
@@ -133,9 +134,22 @@ static int DisplayProbe = -1;  // -1 not probed yet, 0 no display, 1 reachable
 static int32_t DisplayWidth = 0;
 static int32_t DisplayHeight = 0;
 
-static void set_sdl_hints() {
+// The window system's SDL driver: "x11" when DISPLAY is set, else "wayland"; nullptr for none.
+static const char* VideoDriver = nullptr;
+
+// Starting SDL's video may fail for a moment on a busy window system; it is tried again a few
+// times before the program settles for drawing without a window.
+constexpr int SDL_START_ATTEMPTS = 5;
+constexpr int SDL_START_RETRY_MS = 100;
+
+static bool has_text(const char* s) { return s != nullptr && s[0] != '\0'; }
+
+// Starts SDL's video on the calling thread, on the chosen window system only: SDL would
+// otherwise fall back to a driver that shows nothing (offscreen) and the window would be lost.
+static bool start_sdl_video() {
   // The console keeps its own handling of Ctrl-C.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, VideoDriver);
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   // Closing the window is handled through its close event alone.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
@@ -143,6 +157,15 @@ static void set_sdl_hints() {
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   // The surface is copied to the window as it is: no GPU renderer behind the window surface.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  for (int attempt = 0; attempt < SDL_START_ATTEMPTS; attempt++) {
+    if (attempt > 0) {
+      SDL_Delay(SDL_START_RETRY_MS);
+    }
+    if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+      return true;
+    }
+  }
+  return false;
 }
 
 // Whether a window system is reachable. Decided once, on the interpreter thread, before any
@@ -153,13 +176,14 @@ static bool display_reachable() {
     return DisplayProbe == 1;
   }
   DisplayProbe = 0;
-  const char* x11 = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  if ((x11 == nullptr || x11[0] == '\0') && (wayland == nullptr || wayland[0] == '\0')) {
+  if (has_text(std::getenv("DISPLAY"))) {
+    VideoDriver = "x11";
+  } else if (has_text(std::getenv("WAYLAND_DISPLAY"))) {
+    VideoDriver = "wayland";
+  } else {
     return false;
   }
-  set_sdl_hints();
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+  if (!start_sdl_video()) {
     return false;
   }
   SDL_DisplayMode mode;
@@ -320,10 +344,9 @@ static void serve_interactive_event(const SDL_Event& e, Presenter* p) {
 }
 
 static void window_thread_main() {
-  set_sdl_hints();
   // The window floats above the others without taking activation from the console.
   SDL_SetHint(SDL_HINT_WINDOW_NO_ACTIVATION_WHEN_SHOWN, "1");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+  if (!start_sdl_video()) {
     report_thread_state(THREAD_FAILED);
     return;
   }
@@ -416,8 +439,7 @@ static void swallow_creation_events(int settle_ms) {
 }
 
 static bool open_local_window() {
-  set_sdl_hints();
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+  if (!start_sdl_video()) {
     return false;
   }
   const char* title = script_arg != nullptr ? script_arg : "run";
@@ -629,7 +651,7 @@ void clear_drawing_window() {
 
 // Pauses for s seconds on a 64-bit monotonic clock. In run mode the window's events keep being
 // dispatched (and so the Lisp handlers run) for the whole period; otherwise this thread owns no
-// window and simply sleeps.
+// window and simply sleeps. Ctrl-C cuts the pause short; the caller then takes the interrupt.
 void wait_seconds(double s) {
   if (!(s > 0)) {
     return;
@@ -642,17 +664,20 @@ void wait_seconds(double s) {
   using Clock = std::chrono::steady_clock;
   auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                      std::chrono::duration<double>(s));
+  constexpr int INTERRUPT_LOOK_MS = 50;  // how often a plain sleep looks for Ctrl-C
   for (;;) {
     auto now = Clock::now();
-    if (now > deadline) {
+    if (now > deadline || InterruptRequested != 0) {
       return;
     }
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
     int slice = left < PRESENT_INTERVAL_MS ? static_cast<int>(left) + 1 : PRESENT_INTERVAL_MS;
     if (Backend == BACKEND_LOCAL) {
       pump_window_event(slice);
-    } else {
+    } else if (left < INTERRUPT_LOOK_MS) {
       std::this_thread::sleep_until(deadline + std::chrono::microseconds(1));
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(INTERRUPT_LOOK_MS));
     }
   }
 }

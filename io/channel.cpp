@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/error.h"
+#include "io/console.h"
 #include "io/reader.h"
 
 Channel* StdinChannel;
@@ -49,12 +50,16 @@ bool is_standard_channel(const Channel* ch) {
 }
 
 int channel_getc(Channel* ch) {
+  if (ch == StdinChannel) {
+    int c = console_getc();
+    if (c == -1) {
+      return -1;
+    }
+    return static_cast<signed char>(c);  // the console delivers signed bytes: 0xFF ends input
+  }
   int c = getc(ch->stream);
   if (c == EOF) {
     return -1;
-  }
-  if (ch == StdinChannel) {
-    return static_cast<signed char>(c);  // the console delivers signed bytes: 0xFF ends input
   }
   return c;
 }
@@ -64,6 +69,9 @@ int channel_getc(Channel* ch) {
 static void write_pending(Channel* ch) {
   if (ch->length > 0) {
     fwrite(ch->buffer, 1, ch->length, ch->stream);
+    if (ch == StdoutChannel || ch == StderrChannel) {
+      console_note_output(ch->stream, ch->buffer, ch->length);  // what the screen line shows
+    }
     ch->length = 0;
   }
   if (ch == StdoutChannel || ch == StderrChannel) {

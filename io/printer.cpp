@@ -73,12 +73,25 @@ static int print_list(int mode, Obj x, Channel* ch, long limit, int depth) {
   return count + channel_puts(mode, ch, ")");
 }
 
+// Kept out of print_rec, so that the text area is not part of every level of the recursion.
+[[gnu::noinline]] static int print_flonum(int mode, double d, Channel* ch) {
+  char text[FLONUM_TEXT_SIZE];
+  flonum_text(d, text);
+  return channel_printf(mode, ch, "%s", text);
+}
+
 static int print_rec(int mode, Obj x, Channel* ch, long limit, int depth) {
   if (x == nullptr) {
     return channel_puts(mode, ch, "<NULL>");
   }
   if (depth > PRINT_DEPTH_LIMIT) {
     return channel_puts(mode, ch, "...");
+  }
+  // Every level of nesting writes at least one character before its first element, so an
+  // object measured deeper than the limit is already known to be longer than the limit: the
+  // measure stops there instead of following the nesting down.
+  if (mode == PM_MEASURE && limit >= 0 && depth > limit + 1) {
+    return static_cast<int>(limit + 1);
   }
   if (is_symbol(x)) {
     const char* name = symbol_name(x);
@@ -90,11 +103,8 @@ static int print_rec(int mode, Obj x, Channel* ch, long limit, int depth) {
   switch (tag_of(x)) {
     case TAG_FIXNUM:
       return channel_printf(mode, ch, "%1d", static_cast<long>(fixnum_value(x)));
-    case TAG_FLONUM: {
-      char text[FLONUM_TEXT_SIZE];
-      flonum_text(flonum_value(x), text);
-      return channel_printf(mode, ch, "%s", text);
-    }
+    case TAG_FLONUM:
+      return print_flonum(mode, flonum_value(x), ch);
     case TAG_STRING:
       if (mode == PM_PRINC) {
         return channel_printf(mode, ch, "%s", string_text(x));

@@ -328,9 +328,23 @@ static bool contains_comma(Obj x, int depth) {
   if (car(x) == CommaMarker || car(x) == CommaAtMarker) {
     return true;
   }
-  for (; is_cons(x); x = cdr(x)) {
+  // A cdr chain made circular at read time (by !form) has been searched in full once it comes
+  // round: Brent's cycle finder, the saved cons jumping ahead after 1, 2, 4 ... steps.
+  Obj saved = x;
+  uint32_t steps = 0;
+  uint32_t span = 1;
+  while (is_cons(x)) {
     if (contains_comma(car(x), depth + 1)) {
       return true;
+    }
+    x = cdr(x);
+    if (x == saved) {
+      break;
+    }
+    if (++steps == span) {
+      saved = x;
+      steps = 0;
+      span *= 2;
     }
   }
   return false;

@@ -85,14 +85,52 @@ static Obj arith(Obj who, ArithOp op) {
   return make_flonum(x / y);
 }
 
+// The common case of the two-argument operators: exactly two fixnums, read into x and y. Any
+// other frame goes the general way, which checks and reports in the usual order.
+static bool two_fixnums(int32_t* x, int32_t* y) {
+  int32_t base = frame_base();
+  if (StackPointers.arg - base != 2) {
+    return false;
+  }
+  Obj a = ArgStack[base];
+  Obj b = ArgStack[base + 1];
+  if (!is_fixnum(a) || !is_fixnum(b)) {
+    return false;
+  }
+  *x = fixnum_value(a);
+  *y = fixnum_value(b);
+  return true;
+}
+
 // (+ a b) -> number
-Obj bi_plus() { return arith(SymPlus, OP_ADD); }
+Obj bi_plus() {
+  int32_t x;
+  int32_t y;
+  if (two_fixnums(&x, &y)) {
+    return make_fixnum(wrap(bits(x) + bits(y)));
+  }
+  return arith(SymPlus, OP_ADD);
+}
 
 // (- a b) -> number
-Obj bi_minus() { return arith(SymMinus, OP_SUB); }
+Obj bi_minus() {
+  int32_t x;
+  int32_t y;
+  if (two_fixnums(&x, &y)) {
+    return make_fixnum(wrap(bits(x) - bits(y)));
+  }
+  return arith(SymMinus, OP_SUB);
+}
 
 // (* a b) -> number
-Obj bi_times() { return arith(SymTimes, OP_MUL); }
+Obj bi_times() {
+  int32_t x;
+  int32_t y;
+  if (two_fixnums(&x, &y)) {
+    return make_fixnum(wrap(bits(x) * bits(y)));
+  }
+  return arith(SymTimes, OP_MUL);
+}
 
 // (/ a b) -> number
 Obj bi_quotient() { return arith(SymQuotient, OP_DIV); }
@@ -203,6 +241,26 @@ Obj bi_real() {
 enum CompareOp { CMP_LESS, CMP_GREATER, CMP_LESS_EQUAL, CMP_GREATER_EQUAL, CMP_EQUAL, CMP_NOT_EQUAL };
 
 static Obj compare(Obj who, CompareOp op) {
+  int32_t a;
+  int32_t b;
+  if (two_fixnums(&a, &b)) {
+    // Every fixnum is exact as a double, so comparing the integers gives the same answer.
+    switch (op) {
+      case CMP_LESS:
+        return truth(a < b);
+      case CMP_GREATER:
+        return truth(a > b);
+      case CMP_LESS_EQUAL:
+        return truth(a <= b);
+      case CMP_GREATER_EQUAL:
+        return truth(a >= b);
+      case CMP_EQUAL:
+        return truth(a == b);
+      case CMP_NOT_EQUAL:
+        break;
+    }
+    return truth(a != b);
+  }
   need_args(who, 2, 2);
   double x = need_number(who, arg(0));
   double y = need_number(who, arg(1));

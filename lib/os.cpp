@@ -24,6 +24,7 @@
 #include "core/stack.h"
 #include "host/startup.h"
 #include "io/channel.h"
+#include "io/console.h"
 
 extern char** environ;
 
@@ -100,9 +101,9 @@ Obj bi_getenv() {
 }
 
 // (readin n) -> string
-// n bytes straight from the process's standard input stream, the stream the stdin channel reads
-// too, so neither takes the other's bytes. Bytes already in the console's line buffer are not
-// seen. Past the end of input each byte reads as 0xFF; a 0 byte ends the string early.
+// n bytes straight from the process's standard input, through the console routine that the
+// stdin channel reads with too, so neither takes the other's bytes. Bytes already in the
+// console's line buffer are not seen. Past the end of input each byte reads as 0xFF; a 0 byte ends the string early.
 Obj bi_readin() {
   need_args(SymReadin, 1, 1);
   int32_t n = need_fixnum(SymReadin, arg(0));
@@ -112,8 +113,8 @@ Obj bi_readin() {
   char area[READIN_LIMIT + 1];
   int32_t count = n < 0 ? 0 : n;
   for (int32_t i = 0; i < count; i++) {
-    int c = getc(stdin);
-    area[i] = static_cast<char>(c == EOF ? 0xff : c);
+    int c = console_getc();
+    area[i] = static_cast<char>(c == -1 ? 0xff : c);
   }
   area[count] = '\0';
   return make_string(area);

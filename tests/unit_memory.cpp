@@ -75,6 +75,9 @@ TEST(Allocator, first_cells_come_from_block_zero_then_block_one) {
 }
 
 TEST(Allocator, no_collection_runs_while_blocks_grow) {
+#ifdef VORAL_GC_TORTURE
+  GTEST_SKIP() << "the torture build collects from its fifth block on";
+#endif
   fresh_interpreter();
   long before = CollectionCount;
   hold_list("held", 20000);

@@ -94,16 +94,27 @@ class Voral:
         while True:
             left = deadline - time.monotonic()
             if left <= 0:
-                raise Failure(f"no line {wanted!r}; output so far:\n" + "\n".join(self.seen))
+                raise Failure(f"no line {wanted!r}")
             try:
                 line = self.lines.get(timeout=left)
             except queue.Empty:
                 continue
             if line is None:
-                raise Failure(f"output ended before {wanted!r}:\n" + "\n".join(self.seen))
+                raise Failure(f"output ended before {wanted!r}")
             self.seen.append(line)
             if line.endswith(wanted):
                 return
+
+    def output(self):
+        """Every line seen so far, for a failure report."""
+        while True:
+            try:
+                line = self.lines.get_nowait()
+            except queue.Empty:
+                break
+            if line is not None:
+                self.seen.append(line)
+        return "\n".join(self.seen)
 
     def finish(self):
         try:
@@ -247,6 +258,8 @@ def interactive_window_shows_drawing_and_closes(binary, display, folder):
         status = voral.finish()
         if status != 0:
             raise Failure(f"closing the interactive window gave status {status}")
+    except Failure as problem:
+        raise Failure(f"{problem}\n--- voral32 output:\n{voral.output()}") from None
     finally:
         voral.kill()
 
@@ -299,6 +312,8 @@ def run_mode_calls_handlers_and_closes(binary, display, folder):
         status = voral.finish()
         if status != 0:
             raise Failure(f"closing the run-mode window gave status {status}")
+    except Failure as problem:
+        raise Failure(f"{problem}\n--- voral32 output:\n{voral.output()}") from None
     finally:
         voral.kill()
 

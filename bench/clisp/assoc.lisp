@@ -1,0 +1,18 @@
+;; The loops sit in a function: CLISP expands a function's macros once, but a top-level
+;; form's at every evaluation.
+(defvar *alist* nil)
+(defvar *k* 199)
+(defvar *total* 0)
+(defvar *i* 0)
+(defvar *key* 0)
+(defun run ()
+  (loop while (>= *k* 0)
+        do (setq *alist* (cons (cons *k* *k*) *alist*))
+           (setq *k* (- *k* 1)))
+  (loop while (< *i* 1000000)
+        do (setq *total* (+ *total* (cdr (assoc *key* *alist* :test #'equal))))
+           (setq *key* (+ *key* 1))
+           (when (= *key* 200) (setq *key* 0))
+           (setq *i* (+ *i* 1))))
+(run)
+(format t "result: ~D~%" *total*)

@@ -1,0 +1,5 @@
+(defun fib (n)
+  (if (< n 2)
+      n
+      (+ (fib (- n 1)) (fib (- n 2)))))
+(format t "result: ~D~%" (fib 27))

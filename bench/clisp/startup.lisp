@@ -1,0 +1,1 @@
+(format t "result: ~D~%" 1)

@@ -1,0 +1,2 @@
+(display "result: ") (display 1) (newline)
+(exit)

@@ -1,0 +1,2 @@
+(println "result: " 1)
+(exit)

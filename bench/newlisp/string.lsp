@@ -1,0 +1,8 @@
+(setq hits 0 i 0)
+(while (< i 500000)
+  (setq s (append "abc" "defgh"))
+  (setq u (slice s 2 4))
+  (if (= u "cdef") (setq hits (+ hits 1)))
+  (setq i (+ i 1)))
+(println "result: " hits)
+(exit)

@@ -1,0 +1,5 @@
+(define i 0)
+(do () ((>= i 3000000))
+  (set! i (+ i 1)))
+(display "result: ") (display i) (newline)
+(quit)

@@ -1,0 +1,12 @@
+(define hits 0)
+(define i 0)
+(define s "")
+(define u "")
+(do () ((>= i 500000))
+  (set! s (string-append "abc" "defgh"))
+  (set! u (substring s 2 6))
+  ; string=? and equal? on strings fail in this build; interned names compare the same text.
+  (if (eq? (string->symbol u) (quote cdef)) (set! hits (+ hits 1)))
+  (set! i (+ i 1)))
+(display "result: ") (display hits) (newline)
+(quit)

@@ -1,0 +1,5 @@
+(fun fib (n)
+  (cond ((< n 2) n)
+        (t (+ (fib (- n 1)) (fib (- n 2))))))
+(progn (princ "result: ") (princ (fib 27)) (terpri) nil)
+(exit)

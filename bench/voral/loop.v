@@ -1,0 +1,5 @@
+(setq i 0)
+(while (< i 3000000)
+  (setq i (+ i 1)))
+(progn (princ "result: ") (princ i) (terpri) nil)
+(exit)

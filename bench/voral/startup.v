@@ -1,0 +1,2 @@
+(progn (princ "result: ") (princ 1) (terpri) nil)
+(exit)

@@ -1,0 +1,439 @@
+// io/console.cpp: console input for a person at a terminal (line editing and history through
+// libedit), the Ctrl-C handler, and the plain byte stream for everything else.
+//
+// The screen has to read as it always did: the top level and the break loop write their prompt
+// ("=> ", "=1=> ") without a newline and the reader writes it out before it reads. So when a
+// line is to be edited, the text already on the screen's current line becomes the editor's
+// prompt: the cursor goes back to the line's start and the editor draws the same text again, and
+// from then on it knows where the line begins. The same holds for any text a program writes
+// before it reads (princ "Name? ").
+
+#include "io/console.h"
+
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <fcntl.h>
+#include <histedit.h>
+#include <langinfo.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "core/builtins.h"
+#include "core/error.h"
+#include "io/channel.h"
+
+volatile sig_atomic_t InterruptRequested = 0;
+
+constexpr int HISTORY_LINES = 1000;
+constexpr size_t SCREEN_LINE_MAX = 512;  // longer screen lines are not drawn again as a prompt
+
+static bool Interactive;     // standard input is a terminal: Ctrl-C is handled here
+static bool Editing;         // lines are read through the editor
+static bool StderrOnScreen;  // standard error goes to the terminal too
+static bool ConsoleEnded;
+static bool AtLineStart = true;  // plain terminal input: the next byte begins a line
+
+// The edited line being handed out byte by byte, with its newline.
+static char* Line;
+static size_t LineLength;
+static size_t LinePosition;
+static size_t LineCapacity;
+
+// The text on the screen's current line, as far as this program wrote it.
+static char ScreenLine[SCREEN_LINE_MAX + 1];
+static size_t ScreenLength;
+static bool ScreenLineLong;
+
+static char Prompt[SCREEN_LINE_MAX + 1];
+static EditLine* Editor;
+static History* Lines;
+static char* HistoryPath;       // nullptr: history is kept for this run only
+static locale_t EditLocale;     // the terminal's character encoding, (locale_t)0 when unknown
+static bool EditorFailed;
+static bool EndedByInterrupt;   // Ctrl-C at a prompt in run mode
+static struct termios ModesBeforeEditing;
+
+static void on_interrupt(int) { InterruptRequested = 1; }
+
+static locale_t make_edit_locale();
+
+void init_console() {
+  Interactive = isatty(STDIN_FILENO) == 1;
+  if (!Interactive) {
+    return;
+  }
+  const char* term = getenv("TERM");
+  bool capable = term != nullptr && term[0] != '\0' && strcmp(term, "dumb") != 0;
+  Editing = capable && isatty(STDOUT_FILENO) == 1;  // never draw editing codes into a file
+  StderrOnScreen = isatty(STDERR_FILENO) == 1;
+  if (Editing) {
+    EditLocale = make_edit_locale();
+  }
+  struct sigaction previous {};
+  sigaction(SIGINT, nullptr, &previous);
+  if (previous.sa_handler == SIG_IGN) {
+    return;  // started with interrupts ignored (in the background): keep it so
+  }
+  struct sigaction action {};
+  action.sa_handler = on_interrupt;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;  // blocking calls go on; the evaluator looks at the flag
+  sigaction(SIGINT, &action, nullptr);
+}
+
+void take_interrupt() {
+  InterruptRequested = 0;
+  // The terminal has echoed the key as ^C where the cursor stood: what follows starts below.
+  struct termios modes;
+  if (StderrOnScreen && tcgetattr(STDIN_FILENO, &modes) == 0 && (modes.c_lflag & ECHO) != 0 &&
+      (modes.c_lflag & ECHOCTL) != 0) {
+    channel_puts(PM_WRITE, StderrChannel, "\n");
+  }
+  if (run_mode != 0) {
+    exit_program(0);
+  }
+  signal_error(SymEval, "interrupted", nullptr);
+}
+
+// An interrupt that is pending when a console line is read, or that came while it was typed,
+// belongs to that line: it ends a program in run mode; otherwise it is dropped, because the
+// evaluation it was meant for has finished or is waiting for this very line.
+static void settle_interrupt() {
+  if (InterruptRequested != 0) {
+    InterruptRequested = 0;
+    if (run_mode != 0) {
+      exit_program(0);
+    }
+  }
+}
+
+void console_note_output(FILE* stream, const char* text, size_t n) {
+  if (!Editing || (stream == stderr && !StderrOnScreen)) {
+    return;
+  }
+  const char* newline = static_cast<const char*>(memrchr(text, '\n', n));
+  if (newline != nullptr) {
+    n = static_cast<size_t>(text + n - (newline + 1));
+    text = newline + 1;
+    ScreenLength = 0;
+    ScreenLineLong = false;
+  }
+  if (ScreenLineLong || n > SCREEN_LINE_MAX - ScreenLength) {
+    ScreenLineLong = true;
+    return;
+  }
+  memcpy(ScreenLine + ScreenLength, text, n);
+  ScreenLength += n;
+  ScreenLine[ScreenLength] = '\0';
+}
+
+// ---------------------------------------------------------------------------------------------
+// Plain input
+
+static int plain_getc() {
+  if (!Interactive) {
+    int c = getc(stdin);
+    return c == EOF ? -1 : c;
+  }
+  // A terminal without line editing: it delivers whole lines and drops a line on Ctrl-C.
+  bool line_start = AtLineStart;
+  if (line_start) {
+    settle_interrupt();
+  }
+  int c = getc(stdin);
+  if (line_start) {
+    settle_interrupt();
+  }
+  AtLineStart = c == '\n';
+  return c == EOF ? -1 : c;
+}
+
+// ---------------------------------------------------------------------------------------------
+// History file
+
+static char* history_file_path() {
+  const char* state = getenv("XDG_STATE_HOME");
+  const char* base = nullptr;
+  const char* middle = "";
+  if (state != nullptr && state[0] == '/') {  // a relative setting is to be ignored
+    base = state;
+  } else {
+    base = getenv("HOME");
+    if (base == nullptr || base[0] != '/') {
+      struct passwd* user = getpwuid(getuid());
+      base = user != nullptr ? user->pw_dir : nullptr;
+    }
+    middle = "/.local/state";
+  }
+  if (base == nullptr || base[0] != '/') {
+    return nullptr;
+  }
+  size_t size = strlen(base) + strlen(middle) + sizeof "/voral/history";
+  char* path = static_cast<char*>(malloc(size));
+  if (path != nullptr) {
+    snprintf(path, size, "%s%s/voral/history", base, middle);
+  }
+  return path;
+}
+
+// Creates the folders above path that are missing, private to the user.
+static void make_parent_folders(char* path) {
+  for (char* p = path + 1; *p != '\0'; p++) {
+    if (*p == '/') {
+      *p = '\0';
+      mkdir(path, 0700);  // an existing folder is fine, and a failure shows at the write
+      *p = '/';
+    }
+  }
+}
+
+// Writes the whole history to a new file and puts it in place, so that an interrupted write
+// never leaves a damaged history. Nothing is reported: history is a comfort, not a duty.
+static void save_history() {
+  if (HistoryPath == nullptr) {
+    return;
+  }
+  make_parent_folders(HistoryPath);
+  char temporary[4096];
+  int n = snprintf(temporary, sizeof temporary, "%s.%ld.new", HistoryPath,
+                   static_cast<long>(getpid()));
+  if (n < 0 || static_cast<size_t>(n) >= sizeof temporary) {
+    return;
+  }
+  int fd = open(temporary, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    return;
+  }
+  FILE* file = fdopen(fd, "w");
+  if (file == nullptr) {
+    close(fd);
+    unlink(temporary);
+    return;
+  }
+  HistEvent event;
+  bool written = history(Lines, &event, H_SAVE_FP, file) >= 0;
+  if (fclose(file) != 0) {
+    written = false;
+  }
+  if (!written || rename(temporary, HistoryPath) != 0) {
+    unlink(temporary);
+  }
+}
+
+// Keeps a line (given without its newline) unless it is blank.
+static void remember(const char* text) {
+  if (text[strspn(text, " \t\r")] == '\0') {
+    return;
+  }
+  HistEvent event;
+  history(Lines, &event, H_ENTER, text);
+  save_history();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The editor
+
+static char* current_prompt(EditLine*) { return Prompt; }
+
+// Ctrl-C while a line is typed clears it, as the editor clears a line; in run mode it ends the
+// program, as closing the window does.
+static unsigned char interrupt_key(EditLine* editor, int) {
+  if (run_mode != 0) {
+    EndedByInterrupt = true;
+    return CC_EOF;
+  }
+  const LineInfoW* line = el_wline(editor);
+  int n = static_cast<int>(line->lastchar - line->buffer);
+  el_cursor(editor, n);  // to the end of the line
+  el_deletestr(editor, n);
+  return CC_REFRESH;
+}
+
+// Ctrl-D on an empty line ends console input as the terminal's end-of-file key does, without
+// the editor's own echo of the key, so the screen reads as it did; elsewhere it deletes the
+// character under the cursor.
+static unsigned char end_key(EditLine* editor, int) {
+  const LineInfoW* line = el_wline(editor);
+  if (line->lastchar == line->buffer) {
+    return CC_EOF;
+  }
+  if (line->cursor == line->lastchar) {
+    return CC_ERROR;
+  }
+  el_cursor(editor, 1);
+  el_deletestr(editor, 1);
+  return CC_REFRESH;
+}
+
+// Ctrl-Z while a line is typed: the terminal gets its usual modes while the program is stopped.
+static unsigned char suspend_key(EditLine* editor, int) {
+  struct termios editing;
+  if (tcgetattr(STDIN_FILENO, &editing) != 0) {
+    return CC_NORM;
+  }
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &ModesBeforeEditing);
+  kill(0, SIGTSTP);  // as the terminal would send it; returns once the program is continued
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &editing);
+  el_resize(editor);
+  return CC_REDISPLAY;
+}
+
+// The terminal's character encoding for the editor, which needs it to move over characters
+// rather than bytes. A plain "C" setting most likely means an unconfigured UTF-8 terminal.
+static locale_t make_edit_locale() {
+  locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+  if (locale != static_cast<locale_t>(0) &&
+      strcmp(nl_langinfo_l(CODESET, locale), "ANSI_X3.4-1968") != 0) {
+    return locale;
+  }
+  locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+  if (utf8 != static_cast<locale_t>(0)) {
+    if (locale != static_cast<locale_t>(0)) {
+      freelocale(locale);
+    }
+    return utf8;
+  }
+  return locale;
+}
+
+static bool start_editor() {
+  Editor = el_init("voral32", stdin, stdout, stderr);
+  Lines = history_init();
+  if (Editor == nullptr || Lines == nullptr) {
+    return false;
+  }
+  HistEvent event;
+  history(Lines, &event, H_SETSIZE, HISTORY_LINES);
+  history(Lines, &event, H_SETUNIQUE, 1);  // a line repeated at once is kept once
+  HistoryPath = history_file_path();
+  if (HistoryPath != nullptr) {
+    history(Lines, &event, H_LOAD, HistoryPath);
+  }
+  const char* end = nullptr;
+  el_set(Editor, EL_EDITOR, "emacs");
+  el_set(Editor, EL_PROMPT, current_prompt);
+  el_set(Editor, EL_HIST, history, Lines);
+  // Ctrl-C and Ctrl-Z reach the editor as keys while a line is typed; between lines the terminal
+  // turns them into signals again.
+  el_set(Editor, EL_SETTY, "-d", "-isig", end);
+  el_set(Editor, EL_ADDFN, "voral-interrupt", "Clear the line (end the program in run mode)",
+         interrupt_key);
+  el_set(Editor, EL_ADDFN, "voral-end", "End console input on an empty line", end_key);
+  el_set(Editor, EL_ADDFN, "voral-suspend", "Stop the program as the terminal would",
+         suspend_key);
+  el_set(Editor, EL_BIND, "^C", "voral-interrupt", end);
+  el_set(Editor, EL_BIND, "^D", "voral-end", end);
+  el_set(Editor, EL_BIND, "^Z", "voral-suspend", end);
+  el_set(Editor, EL_BIND, "^R", "em-inc-search-prev", end);
+  el_set(Editor, EL_BIND, "^S", "em-inc-search-next", end);
+  el_source(Editor, nullptr);  // the user's own ~/.editrc comes last
+  return true;
+}
+
+// Whether the editor can draw text again exactly as it stands: printable characters of the
+// terminal's encoding that fit on one screen line.
+static bool redrawable(const char* text) {
+  wchar_t wide[SCREEN_LINE_MAX + 1];
+  size_t n = mbstowcs(wide, text, SCREEN_LINE_MAX + 1);
+  if (n == static_cast<size_t>(-1) || n > SCREEN_LINE_MAX) {
+    return false;
+  }
+  int columns = 0;
+  if (el_get(Editor, EL_GETTC, "co", &columns) != 0 || columns <= 0) {
+    columns = 80;
+  }
+  int width = wcswidth(wide, n);
+  return width >= 0 && width < columns;
+}
+
+static void keep_line(const char* text, size_t n) {
+  size_t needed = n + 2;  // room for a newline and a terminator
+  if (needed > LineCapacity) {
+    free(Line);
+    Line = static_cast<char*>(alloc_memory(needed));
+    LineCapacity = needed;
+  }
+  memcpy(Line, text, n);
+  if (n == 0 || Line[n - 1] != '\n') {
+    Line[n++] = '\n';
+  }
+  Line[n] = '\0';
+  LineLength = n;
+  LinePosition = 0;
+}
+
+// Reads one line through the editor into Line; sets ConsoleEnded at end of input.
+static void read_edited_line() {
+  settle_interrupt();
+  flush_standard_output();
+  locale_t outer = static_cast<locale_t>(0);
+  if (EditLocale != static_cast<locale_t>(0)) {
+    outer = uselocale(EditLocale);
+  }
+  if (Editor == nullptr && !start_editor()) {
+    EditorFailed = true;
+  }
+  if (!EditorFailed) {
+    Prompt[0] = '\0';
+    if (ScreenLength > 0) {
+      if (!ScreenLineLong && redrawable(ScreenLine)) {
+        memcpy(Prompt, ScreenLine, ScreenLength + 1);
+        fputs("\r", stdout);  // the editor draws the line's text again, as its prompt
+      } else {
+        fputs("\n", stdout);  // text the editor cannot draw stays above a fresh line
+      }
+    }
+    ScreenLength = 0;
+    ScreenLineLong = false;
+    fflush(stdout);
+    el_resize(Editor);  // the terminal may have changed its size since the last line
+    tcgetattr(STDIN_FILENO, &ModesBeforeEditing);
+    int count = 0;
+    const char* text = nullptr;
+    for (;;) {
+      errno = 0;
+      text = el_gets(Editor, &count);
+      if (text != nullptr || count != -1 || errno != EINTR) {
+        break;
+      }
+      fputs("\n", stdout);  // a signal broke the read off: the line is given up
+    }
+    if (EndedByInterrupt) {
+      fputs("\n", stdout);
+      exit_program(0);
+    }
+    if (text == nullptr || count <= 0) {
+      ConsoleEnded = true;
+    } else {
+      keep_line(text, static_cast<size_t>(count));
+      Line[LineLength - 1] = '\0';
+      remember(Line);
+      Line[LineLength - 1] = '\n';
+    }
+  }
+  if (outer != static_cast<locale_t>(0)) {
+    uselocale(outer);
+  }
+  if (EditorFailed) {
+    Editing = false;  // no editor for this terminal: plain lines from now on
+  }
+  settle_interrupt();
+}
+
+int console_getc() {
+  while (Editing) {
+    if (LinePosition < LineLength) {
+      return static_cast<unsigned char>(Line[LinePosition++]);
+    }
+    if (ConsoleEnded) {
+      return -1;
+    }
+    read_edited_line();
+  }
+  return plain_getc();
+}

@@ -1,0 +1,211 @@
+#!/usr/bin/env python3
+"""Works voral32 at a real terminal: a tmux pane on a private tmux server.
+
+Checks line editing (a correction made with the arrow keys), recall from history within a run and
+across runs (the history file under XDG_STATE_HOME), the prompt a program writes before it reads,
+Ctrl-C (an endless loop is interrupted into the break loop, where the session goes on; at a prompt
+the line is cleared; in run mode the program ends with status 0) and Ctrl-D at an empty prompt
+(the program ends with status 0).
+
+Exits 77 (skipped) when tmux is missing.
+"""
+import argparse
+import os
+import shutil
+import stat
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+TIMEOUT = 30.0  # sanitizer builds start slowly
+
+
+class Failure(Exception):
+    pass
+
+
+class Pane:
+    """voral32 in a tmux pane of its own; the shell around it reports its exit status."""
+
+    def __init__(self, work, env):
+        self.work = work
+        self.env = env
+        self.starts = 0
+        self.socket = None
+
+    def tmux(self, *args):
+        result = subprocess.run(["tmux", "-S", self.socket, "-f", "/dev/null"] + list(args),
+                                env=self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                timeout=TIMEOUT)
+        if result.returncode != 0:
+            raise Failure(f"tmux {' '.join(args)}: {result.stderr.decode(errors='replace')}")
+        return result.stdout.decode(errors="replace")
+
+    def start(self):
+        # A server of its own for every run: a server being shut down must not be reached.
+        self.starts += 1
+        self.socket = os.path.join(self.work, f"tmux{self.starts}.socket")
+        # The shell shares the terminal's process group: it must outlive Ctrl-C to report the
+        # status. A trap that does nothing leaves the default handling to voral32.
+        command = "trap : INT; ./voral32; echo EXIT=$?; sleep 600"
+        self.tmux("new-session", "-d", "-x", "120", "-y", "50", "-c", self.work, command)
+
+    def stop(self):
+        if self.socket is None:
+            return
+        subprocess.run(["tmux", "-S", self.socket, "kill-server"], env=self.env,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def lines(self):
+        text = self.tmux("capture-pane", "-p", "-S", "-1000")
+        lines = [line.rstrip() for line in text.split("\n")]
+        while lines and lines[-1] == "":
+            lines.pop()
+        return lines
+
+    def wait(self, description, test):
+        deadline = time.monotonic() + TIMEOUT
+        while time.monotonic() < deadline:
+            if test(self.lines()):
+                # The prompt is on the screen a moment before the editor takes the terminal
+                # over; keys sent in between would be echoed by the terminal as well.
+                time.sleep(0.2)
+                return
+            time.sleep(0.1)
+        screen = "\n".join(self.lines())
+        raise Failure(f"waited in vain for {description}; the screen:\n{screen}")
+
+    def wait_last(self, *wanted):
+        """Waits until the screen ends with the lines wanted (trailing blanks dropped)."""
+        wanted = [line.rstrip() for line in wanted]
+        self.wait(" / ".join(repr(w) for w in wanted),
+                  lambda lines: lines[-len(wanted):] == wanted)
+
+    def type(self, text):
+        self.tmux("send-keys", "-l", text)
+
+    def keys(self, *names):
+        self.tmux("send-keys", *names)
+
+
+def editing_loop_and_interrupts(pane, state):
+    pane.start()
+    pane.wait_last("=> ")
+
+    # A correction made with the arrow keys: (* 6 8) becomes (* 6 7).
+    pane.type("(* 6 8)")
+    pane.wait_last("=> (* 6 8)")
+    pane.keys("Left", "BSpace")
+    pane.type("7")
+    pane.wait_last("=> (* 6 7)")
+    pane.keys("Enter")
+    pane.wait_last("=> (* 6 7)", "42", "=> ")
+
+    # The line comes back from history and runs again.
+    pane.keys("Up")
+    pane.wait_last("=> (* 6 7)", "42", "=> (* 6 7)")
+    pane.keys("Enter")
+    pane.wait_last("=> (* 6 7)", "42", "=> (* 6 7)", "42", "=> ")
+
+    # A program's own prompt, written before it reads, stays on the line being edited.
+    pane.type('(progn (princ "Name? ") (read))')
+    pane.keys("Enter")
+    pane.wait_last("Name? ")
+    pane.type("(a b)")
+    pane.keys("Enter")
+    pane.wait_last("Name? (a b)", "(a b)", "=> ")
+
+    # Ctrl-C stops an endless loop; the break loop shows the loop's state and carries on.
+    pane.type("(setq n 0)")
+    pane.keys("Enter")
+    pane.wait_last("=> (setq n 0)", "0", "=> ")
+    pane.type("(while t (setq n (+ n 1)))")
+    pane.keys("Enter")
+    pane.wait_last("=> (while t (setq n (+ n 1)))")
+    time.sleep(1.0)  # the line has left the editor and the loop runs
+    pane.keys("C-c")
+    pane.wait("the error line and the break prompt",
+              lambda lines: lines[-1] == "=1=>" and "ERROR, eval: interrupted" in lines[-3:])
+    pane.type("(> n 0)")
+    pane.keys("Enter")
+    pane.wait_last("=1=> (> n 0)", "t", "=1=> ")
+
+    # Ctrl-C at a prompt clears the line; nothing of it is evaluated.
+    pane.type("(car 'zzz)")
+    pane.wait_last("=1=> (car 'zzz)")
+    pane.keys("C-c")
+    pane.wait_last("=1=> ")
+    pane.type("(reset)")
+    pane.keys("Enter")
+    pane.wait_last("=1=> (reset)", "", "[VORAL top level]", "=> ")
+
+    # Ctrl-D at an empty prompt ends the program normally.
+    pane.keys("C-d")
+    pane.wait_last("=> ", "EXIT=0")
+    pane.stop()
+
+    history = os.path.join(state, "voral", "history")
+    if not os.path.isfile(history):
+        raise Failure(f"no history file at {history}")
+    if stat.S_IMODE(os.stat(history).st_mode) & 0o077:
+        raise Failure("the history file can be read by others")
+
+
+def history_across_runs_and_run_mode(pane, state):
+    pane.start()
+    pane.wait_last("=> ")
+    pane.keys("Up")  # the last line of the earlier run
+    pane.wait_last("=> (reset)")
+    pane.keys("C-c")
+    pane.wait_last("=> ")
+    pane.type("(run)")
+    pane.keys("Enter")
+    pane.wait_last("=> (run)", "# Entering run mode...")
+    time.sleep(0.3)
+    pane.keys("C-c")
+    pane.wait("the end of the program with status 0", lambda lines: lines[-1] == "EXIT=0")
+    pane.stop()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--voral", required=True)
+    options = parser.parse_args()
+    if shutil.which("tmux") is None:
+        print("skipped: missing tmux")
+        return SKIP
+    passed = failed = 0
+    with tempfile.TemporaryDirectory() as work:
+        shutil.copy2(options.voral, os.path.join(work, "voral32"))  # no start-up script beside it
+        state = os.path.join(work, "state")
+        home = os.path.join(work, "home")
+        os.mkdir(home)
+        env = {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "HOME": home,  # no ~/.editrc of the person running the tests
+            "XDG_STATE_HOME": state,
+            "LANG": "C.UTF-8",
+            "TERM": "xterm",
+            "SHELL": "/bin/sh",
+        }
+        for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
+            if name in os.environ:
+                env[name] = os.environ[name]
+        pane = Pane(work, env)
+        for case in (editing_loop_and_interrupts, history_across_runs_and_run_mode):
+            try:
+                case(pane, state)
+                passed += 1
+            except (Failure, subprocess.TimeoutExpired) as problem:
+                failed += 1
+                print(f"FAIL {case.__name__}: {problem}")
+            finally:
+                pane.stop()
+    print(f"{passed} passed, {failed} failed")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
