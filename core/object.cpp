@@ -18,13 +18,17 @@ static Cell* ScratchString;
 static char EmptyText[1] = "";
 
 #ifdef VORAL_GC_TORTURE
-// A handful of blocks, so that the recycling phase starts almost at once and collections run
-// every few hundred allocations. A collection that leaves fewer than TORTURE_MIN_FREE cells
-// free adds one block instead, so storage follows the live data closely, collections stay
-// frequent for the whole run, and a program that needs many cells still gets them (up to the
-// usual MAX_BLOCKS).
+// A handful of blocks, so that the recycling phase starts almost at once. A collection that
+// leaves fewer than TORTURE_MIN_FREE cells free adds one block instead, so storage follows the
+// live data closely and a program that needs many cells still gets them (up to the usual
+// MAX_BLOCKS). Of the cells a collection frees, only one in TORTURE_KEEP_SHARE (at least
+// TORTURE_KEEP_MIN) go on the free list: the next collection comes after a dozen allocations
+// or so, while its cost per allocation stays bounded however large the storage grows. The
+// cells left off stay free and are linked again by the next sweep.
 static constexpr int INITIAL_BLOCK_LIMIT = 4;
 static constexpr int TORTURE_MIN_FREE = 64;
+static constexpr int TORTURE_KEEP_SHARE = 128;
+static constexpr int TORTURE_KEEP_MIN = 4;
 static int TortureCeiling = MAX_BLOCKS;  // a limit set for testing is never raised
 #else
 static constexpr int INITIAL_BLOCK_LIMIT = MAX_BLOCKS;
@@ -113,6 +117,20 @@ static bool torture_raise_limit() {
   Heap.growing = true;
   return true;
 }
+
+static void torture_shorten_free_list() {
+  int keep = Heap.current_block * (BLOCKSIZE / TORTURE_KEEP_SHARE);
+  if (keep < TORTURE_KEEP_MIN) {
+    keep = TORTURE_KEEP_MIN;
+  }
+  Cell* c = Heap.free_list;
+  for (int i = 1; c != nullptr && i < keep; i++) {
+    c = c->b.next_free;
+  }
+  if (c != nullptr) {
+    c->b.next_free = nullptr;
+  }
+}
 #endif
 
 // The cell new_cell hands out when neither the current block nor the free list has one ready.
@@ -130,6 +148,7 @@ static Cell* take_cell_slowly() {
         return c;
       }
     }
+    torture_shorten_free_list();
 #endif
     if (Heap.free_list == nullptr) {
       fatal_error("cons-cell storage exhausted");

@@ -77,7 +77,6 @@ void derive_script_names(const char* program_path, const char* command_line) {
 
 void start_voral(const char* program_path, const char* command_line) {
   derive_script_names(program_path, command_line);
-  init_console();
   console_released = 0;
   register_core();
   register_host();
@@ -93,5 +92,6 @@ void start_voral(const char* program_path, const char* command_line) {
   build_event_forms();
   channel_puts(PM_WRITE, out, "# Initialize (1) complete.\n");
   channel_puts(PM_WRITE, out, "# Initialize (2) complete.\n");
+  init_console();  // from here on Ctrl-C has a break loop to go to
   run_top_level();
 }

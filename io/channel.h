@@ -52,6 +52,8 @@ extern Obj StderrCell;
 
 Channel* new_channel(FILE* stream, uint8_t direction);
 void init_standard_channels();
+// The next byte of the channel's source, or -1 at end of input. The stdin channel reads through
+// the console (io/console.h) and gives signed bytes, so a byte 0xFF reads as the end.
 int channel_getc(Channel* ch);
 // Formats one integer ("%d", "%1d", "%02d" ...) or one text ("%s") and handles it by mode.
 // Texts of any length are written whole. Returns the formatted length (0 for PM_FLUSH).

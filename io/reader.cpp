@@ -351,7 +351,8 @@ static bool contains_comma(Obj x, int depth) {
 }
 
 // Turns a backquoted structure into the code that builds it. Every value computed here is
-// protected, since the next step allocates.
+// protected, since the next step allocates; each level then keeps only its result protected,
+// so a long backquoted list costs a few protection slots, not a few per element.
 static Obj expand_backquote(Obj x, int depth) {
   if (depth > READ_DEPTH_LIMIT) {
     read_error("nesting too deep");
@@ -362,28 +363,32 @@ static Obj expand_backquote(Obj x, int depth) {
   if (!contains_comma(x, 0)) {
     return list2(SymQuote, x);
   }
+  int32_t mark = protect_mark();
   Obj h = car(x);
   Obj rest = expand_backquote(cdr(x), depth + 1);
   protect(rest);
+  Obj result;
   if (!is_cons(h)) {
     if (h == CommaMarker || h == CommaAtMarker) {
-      Obj v = eval_form(rest);
-      protect(v);
-      return v;
+      result = eval_form(rest);
+    } else {
+      Obj quoted = list2(SymQuote, h);
+      result = list3(SymCons, quoted, rest);
     }
-    Obj quoted = list2(SymQuote, h);
-    return list3(SymCons, quoted, rest);
-  }
-  if (car(h) == CommaMarker || car(h) == CommaAtMarker) {
+  } else if (car(h) == CommaMarker || car(h) == CommaAtMarker) {
     Obj code = expand_backquote(cdr(h), depth + 1);
     protect(code);
     Obj v = eval_form(code);
     protect(v);
-    return list3(car(h) == CommaMarker ? SymCons : SymAppend, v, rest);
+    result = list3(car(h) == CommaMarker ? SymCons : SymAppend, v, rest);
+  } else {
+    Obj inner = expand_backquote(h, depth + 1);
+    protect(inner);
+    result = list3(SymCons, inner, rest);
   }
-  Obj inner = expand_backquote(h, depth + 1);
-  protect(inner);
-  return list3(SymCons, inner, rest);
+  protect_reset(mark);
+  protect(result);
+  return result;
 }
 
 static Obj read_object(Channel* ch, bool in_backquote, int depth);

@@ -103,7 +103,8 @@ Obj bi_getenv() {
 // (readin n) -> string
 // n bytes straight from the process's standard input, through the console routine that the
 // stdin channel reads with too, so neither takes the other's bytes. Bytes already in the
-// console's line buffer are not seen. Past the end of input each byte reads as 0xFF; a 0 byte ends the string early.
+// console's line buffer are not seen. Past the end of input each byte reads as 0xFF; a 0 byte
+// ends the string early.
 Obj bi_readin() {
   need_args(SymReadin, 1, 1);
   int32_t n = need_fixnum(SymReadin, arg(0));
