@@ -25,7 +25,7 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all deps bench-deps fuzz-deps build run test bench install fuzz torture clean
+.PHONY: all deps bench-deps fuzz-deps build run test bench install fuzz torture memcheck clean
 
 all: build
 
@@ -81,6 +81,11 @@ bench: deps bench-deps
 # findings are kept in $(FUZZ_BUILD)/findings.
 fuzz: deps fuzz-deps
 	tests/fuzz/run_fuzz.sh $(FUZZ_SECONDS) $(FUZZ_BUILD)
+
+# The transcript suite under valgrind's memcheck: invalid accesses and lost memory fail a case.
+memcheck: build
+	$(call install_missing,valgrind)
+	tests/memcheck.sh $(BUILD)/voral32 $(BUILD)/veil
 
 # The whole suite with collections at nearly every allocation (a 4-block storage limit).
 torture: deps

@@ -82,6 +82,7 @@ Obj bi_mapcar() {
   for (int32_t i = 1; i < n; i++) {
     need_list(SymMapcar, ArgStack[base + i]);
   }
+  need_finite(SymMapcar, ArgStack[base + 1]);  // the first list sets the number of calls
   int32_t fpos = StackPointers.arg + 1;
   push_arg(ArgStack[base]);
   protect(Nil);  // the results so far, newest first
@@ -160,24 +161,28 @@ Obj bi_let() {
   if (!is_list(bindings)) {
     signal_error(SymLet, "bad variable list", bindings);
   }
+  // One list at a time: a ListBuilder keeps only its own head protected and releases every
+  // slot newer than it, so two built side by side would leave the older one's head bare.
   ListBuilder variables;
   list_begin(&variables);
-  ListBuilder values;
-  list_begin(&values);
   for (Obj p = bindings; is_cons(p); p = cdr(p)) {
     Obj e = car(p);
     if (is_symbol(e)) {
       list_append(&variables, e);
-      list_append(&values, Nil);
     } else if (is_cons(e) && is_symbol(car(e)) && is_cons(cdr(e)) && cdr(cdr(e)) == Nil) {
       list_append(&variables, car(e));
-      list_append(&values, car(cdr(e)));
     } else {
       signal_error(SymLet, "bad variable form", e);
     }
   }
   Obj lambda = cons(list_end(&variables), rest_of(args));
   lambda = cons(SymLambda, lambda);
+  ListBuilder values;
+  list_begin(&values);
+  for (Obj p = bindings; is_cons(p); p = cdr(p)) {
+    Obj e = car(p);
+    list_append(&values, is_symbol(e) ? Nil : car(cdr(e)));
+  }
   return cons(lambda, list_end(&values));
 }
 

@@ -56,43 +56,15 @@ Obj frame_to_list() {
   return list_end(&lb);
 }
 
-[[noreturn]] static void eval_depth_exceeded() {
+void eval_depth_exceeded() {
   StackPointers.depth -= 11;  // leave room for the break loop to evaluate
   signal_error(SymEval, "eval depth over 100", nullptr);
 }
 
-[[noreturn]] static void unbound_symbol(Obj x) {
+void unbound_symbol(Obj x) {
   push_depth(x);  // so that ss shows what was being looked up
   signal_error(SymEval, "unbound symbol", x);
 }
-
-// The symbol kinds whose value is what the symbol evaluates to.
-static constexpr uint32_t VALUE_KINDS =
-    (1u << SYM_CONSTANT) | (1u << SYM_VARIABLE) | (1u << SYM_MARKER);
-
-static Obj eval_cons(Obj x);
-
-// All of eval_form. The evaluator inlines it where it evaluates arguments and bodies, so that a
-// variable or a self-evaluating atom costs no call; only a cons form is a call.
-static inline Obj eval_inline(Obj x) {
-  check_interrupt();  // the safe point where Ctrl-C stops a runaway evaluation
-  if (StackPointers.depth > EVAL_DEPTH_LIMIT) [[unlikely]] {
-    eval_depth_exceeded();
-  }
-  uint8_t b = first_byte(x);
-  if (b == TAG_CONS) {
-    return eval_cons(x);
-  }
-  if (b >= FIRST_CELL_TAG) {
-    return x;
-  }
-  if (((1u << b) & VALUE_KINDS) == 0) [[unlikely]] {
-    unbound_symbol(x);
-  }
-  return symbol_value(x);
-}
-
-Obj eval_form(Obj x) { return eval_inline(x); }
 
 // Checks a parameter list and returns its length; a dotted tail is ignored.
 static int count_parameters(Obj params) {
@@ -124,17 +96,17 @@ static Obj lambda_body(Obj f) { return is_cons(cdr(f)) ? cdr(cdr(f)) : Nil; }
 static Obj eval_body(Obj body) {
   Obj result = Nil;
   for (; is_cons(body); body = cdr(body)) {
-    result = eval_inline(car(body));
+    result = eval_form(car(body));
   }
   return result;
 }
 
 // Evaluates the argument forms of a calling form onto ArgStack and pushes the frame mark.
-// Returns the frame's base.
-static int32_t push_evaluated_arguments(Obj form) {
+// Returns the frame's base. Inlined into its callers: it is the inner loop of every call.
+[[gnu::always_inline]] static inline int32_t push_evaluated_arguments(Obj form) {
   int32_t base = StackPointers.arg + 1;
   for (Obj a = cdr(form); is_cons(a); a = cdr(a)) {
-    Obj value = eval_inline(car(a));
+    Obj value = eval_form(car(a));
     push_arg(value);
   }
   push_mark(base);
@@ -234,11 +206,12 @@ Obj generic_cxr_call(Obj name) {
 Obj bi_generic_cxr() { return generic_cxr_call(CxrMarker); }
 
 /*
-** A cons form. The two most common calls, of a kind 4 builtin and of a function symbol whose
-** value is a lambda list, are made here directly; apply_form takes every other case. quote
-** stays with apply_form whatever its kind, since a form never calls its routine.
+** A cons form. The most common calls, of a kind 4 or kind 6 builtin and of a function symbol
+** whose value is a lambda list, are made here directly; apply_form takes every other case.
+** quote stays with apply_form whatever its kind, since a form never calls its routine.
 */
-static Obj eval_cons(Obj x) {
+Obj eval_cons(Obj x) {
+  check_interrupt();
   int32_t mark = protect_mark();
   push_depth(x);
   Obj f = car(x);
@@ -249,6 +222,11 @@ static Obj eval_cons(Obj x) {
     int32_t base = push_evaluated_arguments(x);
     value = fn == bi_generic_cxr ? generic_cxr_call(f) : fn();
     StackPointers.arg = base - 1;
+  } else if (kind == SYM_FSUBR && f != SymQuote) {
+    BuiltinFn fn = as_symbol(f)->value.fn;
+    push_arg(cdr(x));
+    value = fn();
+    StackPointers.arg--;
   } else if (kind == SYM_FUNCTION && f != SymQuote && is_cons(symbol_value(f)) &&
              car(symbol_value(f)) == SymLambda) {
     value = lambda_call(symbol_value(f), x, CALL_FORM);

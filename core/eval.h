@@ -10,10 +10,40 @@
 #pragma once
 
 #include "core/object.h"
+#include "core/stack.h"
+#include "core/symbol.h"
+#include "io/console.h"
 
 enum CallMode : int { CALL_FORM = 0, CALL_FRAME = 1 };
 
-Obj eval_form(Obj x);
+// The symbol kinds whose value is what the symbol evaluates to.
+constexpr uint32_t VALUE_KINDS = (1u << SYM_CONSTANT) | (1u << SYM_VARIABLE) | (1u << SYM_MARKER);
+
+// The parts of eval_form that are not worth inlining: a cons form, and the two errors.
+Obj eval_cons(Obj x);
+[[noreturn]] void eval_depth_exceeded();
+[[noreturn]] void unbound_symbol(Obj x);
+
+// Evaluates x. Inline, so that a variable or a self-evaluating atom costs no call wherever the
+// evaluator and the special forms evaluate one; only a cons form is a call (and the safe point
+// where Ctrl-C stops a runaway evaluation: no evaluation runs long without one).
+inline Obj eval_form(Obj x) {
+  if (StackPointers.depth > EVAL_DEPTH_LIMIT) [[unlikely]] {
+    eval_depth_exceeded();
+  }
+  uint8_t b = first_byte(x);
+  if (b == TAG_CONS) {
+    return eval_cons(x);
+  }
+  if (b >= FIRST_CELL_TAG) {
+    return x;
+  }
+  if (((1u << b) & VALUE_KINDS) == 0) [[unlikely]] {
+    unbound_symbol(x);
+  }
+  return symbol_value(x);
+}
+
 Obj apply_form(Obj f, Obj form, int mode);
 // Applies f to the arguments of the current ArgStack frame (funcall, apply, mapcar).
 inline Obj apply_frame(Obj f) { return apply_form(f, nullptr, CALL_FRAME); }

@@ -9,6 +9,7 @@
 
 #include "core/gc.h"
 #include "core/stack.h"
+#include "host/memory.h"
 
 AllocatorState Heap;
 PermanentCells Permanent;
@@ -73,6 +74,30 @@ void init_cells() {
   Heap.used = SMALL_INT_MAX - SMALL_INT_MIN + 1;
 }
 
+/*
+** Blocks 1 and up are carved from one area reserved for all of them at the first start, which
+** the system may back with huge pages: filling the blocks then costs a handful of page faults
+** instead of one per 4 KiB, and on a virtual machine those faults were most of the growth
+** phase's time. A later init_cells (the unit tests start many interpreters) uses the area
+** again. Where it cannot be reserved, each block comes from malloc; either way a block is not
+** cleared, since a cell is read only after it has been handed out and written.
+*/
+static Cell* BlockArea;
+static bool BlockAreaTried;
+
+// Storage for block index (1 and up), or nullptr when the heap refuses it.
+static Cell* new_block(int index) {
+  if (!BlockAreaTried) {
+    BlockAreaTried = true;
+    BlockArea = static_cast<Cell*>(
+        reserve_huge_area(static_cast<size_t>(MAX_BLOCKS - 1) * BLOCKSIZE * sizeof(Cell)));
+  }
+  if (BlockArea != nullptr) {
+    return BlockArea + static_cast<size_t>(index - 1) * BLOCKSIZE;
+  }
+  return static_cast<Cell*>(malloc(BLOCKSIZE * sizeof(Cell)));
+}
+
 // Takes the next cell of the growth phase, or nullptr once growth has ended.
 static Cell* grow_cell() {
   while (Heap.growing) {
@@ -84,8 +109,7 @@ static Cell* grow_cell() {
       Heap.growing = false;
       break;
     }
-    // Not cleared: a cell is read only after it has been handed out and written.
-    Cell* block = static_cast<Cell*>(malloc(BLOCKSIZE * sizeof(Cell)));
+    Cell* block = new_block(next);
     if (block == nullptr) {
       // The current block is full, so freezing here leaves no unused cells behind.
       Heap.block_limit = next;
@@ -134,7 +158,8 @@ static void torture_shorten_free_list() {
 #endif
 
 // The cell new_cell hands out when neither the current block nor the free list has one ready.
-static Cell* take_cell_slowly() {
+// Kept out of line, so that the common path of new_cell saves no registers.
+[[gnu::noinline]] static Cell* take_cell_slowly() {
   Cell* c = grow_cell();
   if (c != nullptr) {
     return c;

@@ -1,7 +1,8 @@
 // core/prog.cpp: prog with labels, go and return as throws, and don.
 //
 // go and return are throws to two private tags, so they reach the innermost prog dynamically,
-// through function calls; a throw costs one siglongjmp, which keeps prog loops cheap.
+// through function calls. The loop idiom, a statement (go label) or a cond statement with
+// (go label) among the forms of a clause, jumps without the throw (see run_statements).
 
 #include "core/builtins.h"
 #include "core/error.h"
@@ -11,11 +12,107 @@
 // The label of the go in progress, read by the prog that catches it.
 static Obj GoLabel;
 
-// Evaluates the statements from the given position; atoms are labels and are skipped.
+// Where run_statements starts: set by run_body just before it makes the catch frame.
+static Obj ResumeFrom;
+
+// True when evaluating x would call the builtin routine fn through the symbol sym as a special
+// form: x names sym, and sym has not been rebound or redefined.
+static bool is_call_of(Obj x, Obj sym, BuiltinFn fn) {
+  return is_cons(x) && car(x) == sym && symbol_kind(sym) == SYM_FSUBR &&
+         as_symbol(sym)->value.fn == fn;
+}
+
+// Evaluates a (go label) form as eval_form and bi_go would, up to the throw: the same checks,
+// the same depth frame and ArgStack entry, the same error, the label and the throw record set.
+static void enter_go(Obj form) {
+  if (StackPointers.depth > EVAL_DEPTH_LIMIT) {
+    eval_depth_exceeded();
+  }
+  check_interrupt();
+  push_depth(form);
+  push_arg(cdr(form));
+  if (!is_cons(cdr(form))) {
+    signal_error(SymGo, "label required", nullptr);
+  }
+  GoLabel = car(cdr(form));
+  set_car(ThrowRecord, GoTag);
+  set_cdr(ThrowRecord, GoTag);
+}
+
+// Evaluates a cond statement as eval_form and bi_cond would, step for step, but a (go label)
+// among the forms of the chosen clause is only entered: then the result is true, and the
+// stacks are left for the caller to reset as the throw would have.
+static bool cond_statement_jumps(Obj form) {
+  if (StackPointers.depth > EVAL_DEPTH_LIMIT) {
+    eval_depth_exceeded();
+  }
+  check_interrupt();
+  int32_t mark = protect_mark();
+  push_depth(form);
+  push_arg(cdr(form));
+  for (Obj p = cdr(form); is_cons(p); p = cdr(p)) {
+    Obj clause = car(p);
+    if (!is_list(clause)) {
+      signal_error(SymCond, ERR_LIST_EXPECTED, clause);
+    }
+    if (clause == Nil || eval_form(car(clause)) == Nil) {
+      continue;
+    }
+    for (Obj body = cdr(clause); is_cons(body); body = cdr(body)) {
+      if (is_call_of(car(body), SymGo, bi_go)) {
+        enter_go(car(body));
+        return true;
+      }
+      eval_form(car(body));
+    }
+    break;
+  }
+  StackPointers.arg--;
+  pop_depth();
+  protect_reset(mark);
+  return false;
+}
+
+/*
+** Evaluates the statements from ResumeFrom on; atoms are labels and are skipped. Runs under
+** the catch frame of the go tag that run_body makes, and returns nil when the statements run
+** out, or the go tag as a caught go would.
+**
+** A go that this routine evaluates itself, as a statement or from a cond statement, needs no
+** throw: nothing lies between it and this frame but the cond, so the routine does what the
+** throw and run_body would do, without leaving the frame: it resets the stacks to the frame's
+** state, finds the label among all the statements and carries on after it. That keeps a go
+** loop as cheap as a while loop. A label that is missing goes back to run_body as a caught go,
+** which reports it outside the frame, as it reports a thrown one.
+*/
 static Obj run_statements(Obj statements) {
-  for (Obj p = statements; is_cons(p); p = cdr(p)) {
-    if (is_cons(car(p))) {
-      eval_form(car(p));
+  StackPointersT entry = StackPointers;  // the state the catch frame saved
+  for (Obj p = ResumeFrom; is_cons(p);) {
+    Obj x = car(p);
+    p = cdr(p);
+    if (!is_cons(x)) {
+      continue;
+    }
+    bool jumped = false;
+    if (is_call_of(x, SymGo, bi_go)) {
+      enter_go(x);
+      jumped = true;
+    } else if (is_call_of(x, SymCond, bi_cond)) {
+      jumped = cond_statement_jumps(x);
+    } else {
+      eval_form(x);
+    }
+    if (jumped) {
+      unwind_bindings(entry.var);
+      StackPointers = entry;
+      Obj at = statements;
+      while (is_cons(at) && car(at) != GoLabel) {
+        at = cdr(at);
+      }
+      if (!is_cons(at)) {
+        return GoTag;
+      }
+      p = cdr(at);
     }
   }
   return Nil;
@@ -24,7 +121,8 @@ static Obj run_statements(Obj statements) {
 static Obj run_body(Obj statements) {
   Obj from = statements;
   for (;;) {
-    Obj r = catch_call(run_statements, from, GoTag);
+    ResumeFrom = from;
+    Obj r = catch_call(run_statements, statements, GoTag);
     if (r != GoTag) {
       return Nil;
     }

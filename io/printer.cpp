@@ -2,6 +2,8 @@
 
 #include "io/printer.h"
 
+#include <climits>
+
 
 #include "core/builtins.h"
 #include "core/symbol.h"
@@ -17,6 +19,13 @@ void flonum_text(double d, char* buffer) {
 }
 
 static int print_rec(int mode, Obj x, Channel* ch, long limit, int depth);
+
+// Counts saturate: a structure that shares its parts can print as more characters than an int
+// holds, and the count must stay a count.
+static int add_counts(int a, int b) {
+  long sum = static_cast<long>(a) + b;
+  return sum > INT_MAX ? INT_MAX : static_cast<int>(sum);
+}
 
 // Follows a list's cdrs and tells when they have come round to a cons seen before (Brent's
 // method: a tortoise that jumps to the hare at each power of two), so that a circular list is
@@ -46,15 +55,15 @@ static int print_list(int mode, Obj x, Channel* ch, long limit, int depth) {
     if (mode == PM_MEASURE && count > limit) {
       return count;
     }
-    count += print_rec(mode, car(x), ch, limit, depth + 1);
+    count = add_counts(count, print_rec(mode, car(x), ch, limit, depth + 1));
     Obj rest = cdr(x);
     if (rest == Nil) {
       break;
     }
     if (rest != nullptr && is_cons(rest)) {
-      count += channel_puts(mode, ch, " ");
+      count = add_counts(count, channel_puts(mode, ch, " "));
       if (comes_round(&watch, rest)) {
-        count += channel_puts(mode, ch, "...");
+        count = add_counts(count, channel_puts(mode, ch, "..."));
         break;
       }
       x = rest;
@@ -63,14 +72,14 @@ static int print_list(int mode, Obj x, Channel* ch, long limit, int depth) {
     if (mode == PM_MEASURE && count > limit) {
       return count;
     }
-    count += channel_puts(mode, ch, " . ");
+    count = add_counts(count, channel_puts(mode, ch, " . "));
     if (mode == PM_MEASURE && count > limit) {
       return count;
     }
-    count += print_rec(mode, rest, ch, limit, depth + 1);
+    count = add_counts(count, print_rec(mode, rest, ch, limit, depth + 1));
     break;
   }
-  return count + channel_puts(mode, ch, ")");
+  return add_counts(count, channel_puts(mode, ch, ")"));
 }
 
 // Kept out of print_rec, so that the text area is not part of every level of the recursion.
@@ -105,12 +114,14 @@ static int print_rec(int mode, Obj x, Channel* ch, long limit, int depth) {
       return channel_printf(mode, ch, "%1d", static_cast<long>(fixnum_value(x)));
     case TAG_FLONUM:
       return print_flonum(mode, flonum_value(x), ch);
-    case TAG_STRING:
+    case TAG_STRING: {
       if (mode == PM_PRINC) {
         return channel_printf(mode, ch, "%s", string_text(x));
       }
-      return channel_puts(mode, ch, "\"") + channel_printf(mode, ch, "%s", string_text(x)) +
-             channel_puts(mode, ch, "\"");
+      int count = channel_puts(mode, ch, "\"");  // one statement each: the order is the output
+      count = add_counts(count, channel_printf(mode, ch, "%s", string_text(x)));
+      return add_counts(count, channel_puts(mode, ch, "\""));
+    }
     case TAG_CHANNEL:
       return channel_printf(mode, ch, "<channel:%1d>", static_cast<long>(channel_of(x)->id));
     case TAG_VECTOR: {
@@ -121,16 +132,17 @@ static int print_rec(int mode, Obj x, Channel* ch, long limit, int depth) {
           return count;
         }
         if (i > 0) {
-          count += channel_puts(mode, ch, " ");
+          count = add_counts(count, channel_puts(mode, ch, " "));
         }
-        count += print_rec(mode, vector_elements(x)[i], ch, limit, depth + 1);
+        count = add_counts(count, print_rec(mode, vector_elements(x)[i], ch, limit, depth + 1));
       }
-      return count + channel_puts(mode, ch, "]");
+      return add_counts(count, channel_puts(mode, ch, "]"));
     }
     case TAG_CONS: {
       Obj rest = cdr(x);
       if (car(x) == SymQuote && is_cons(rest)) {
-        return channel_puts(mode, ch, "'") + print_rec(mode, car(rest), ch, limit, depth + 1);
+        int count = channel_puts(mode, ch, "'");  // written before the quoted object
+        return add_counts(count, print_rec(mode, car(rest), ch, limit, depth + 1));
       }
       return print_list(mode, x, ch, limit, depth);
     }

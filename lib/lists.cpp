@@ -73,7 +73,7 @@ static Obj walk_next(CdrWalk* w, Obj who, Obj x) {
 
 // Signals "circular list" unless the cdr chain of list ends. Destructive builtins call it
 // before they change anything.
-static void need_finite(Obj who, Obj list) {
+void need_finite(Obj who, Obj list) {
   CdrWalk w;
   walk_begin(&w, list);
   for (Obj x = list; is_cons(x); x = walk_next(&w, who, x)) {

@@ -13,6 +13,9 @@ bool objects_equal_for(Obj who, Obj a, Obj b);
 // The last cons reached by following cdrs while the cdr is a cons; nil for nil. Signals
 // "circular list" (as lastcons) when the cdrs run in a cycle.
 Obj last_cons(Obj list);
+// Signals "circular list" on behalf of who, with the list as culprit, unless the cdr chain of
+// list ends.
+void need_finite(Obj who, Obj list);
 // Reverses the top-level conses in place and returns the new first cons (nil for nil).
 Obj reverse_in_place(Obj list);
 // True when some top-level element of list is the very object; false when a circular list has

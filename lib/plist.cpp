@@ -161,12 +161,24 @@ static Obj find_association(Obj who, bool by_identity) {
   Obj alist = need_list(who, arg(1));
   PlistWalk w;
   walk_begin(&w, who, alist);
+  // objects_equal takes a symbol only for itself and a fixnum only for a fixnum of the same
+  // value, so such keys are compared here in place; every other key goes to objects_equal.
+  bool symbol_key = is_symbol(key);
+  bool fixnum_key = is_fixnum(key);
   for (Obj x = alist; is_cons(x); x = walk_next(&w, x)) {
     Obj e = car(x);
     if (!is_cons(e)) {
       signal_error(who, MSG_BAD_ALIST_ELEMENT, e);
     }
-    if (by_identity ? car(e) == key : objects_equal_for(who, key, car(e))) {
+    Obj k = car(e);
+    if (k == key) {
+      return e;
+    }
+    if (by_identity || symbol_key) {
+      continue;
+    }
+    if (fixnum_key ? is_fixnum(k) && fixnum_value(k) == fixnum_value(key)
+                   : objects_equal_for(who, key, k)) {
       return e;
     }
   }

@@ -20,12 +20,16 @@ trap 'rm -rf "$work"' EXIT
 # The runner copies the program into each case's folder and runs it there, and voral32 finds
 # its start-up scripts beside itself; so the wrapper puts the real program in its own place
 # and runs that under valgrind.
+# Every program is named by its full path: some cases run with a PATH of their own.
+valgrind=$(command -v valgrind)
+mv=$(command -v mv)
+cp=$(command -v cp)
 cat >"$work/voral32" <<WRAPPER
-#!/usr/bin/env bash
+#!/bin/sh
 self="\$0"
-mv "\$self" "\$self.wrapper"
-cp "$voral" "\$self"
-exec valgrind --quiet --error-exitcode=99 --leak-check=full \\
+"$mv" "\$self" "\$self.wrapper"
+"$cp" "$voral" "\$self"
+exec "$valgrind" --quiet --error-exitcode=99 --leak-check=full \\
   --errors-for-leak-kinds=definite,indirect --show-leak-kinds=definite,indirect \\
   "\$self" "\$@"
 WRAPPER

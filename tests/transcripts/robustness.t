@@ -244,3 +244,18 @@ ERROR, read: broken atom: "|)|"
 [VORAL top level]
 => 
 
+### mapcar_refuses_a_circular_first_list_and_reads_a_circular_later_one
+<<< input
+(setq al (list '(a . 1) '(b . 2)))
+(progn (rplacd (cdr al) al) t)
+(mapcar 'car al)
+(mapcar 'list '(1 2 3) al)
+>>> merged
+=> ((a . 1) (b . 2))
+=> t
+=> ERROR, mapcar: circular list: ((a . 1) (b . 2) (a . 1) ...)
+=1=> ((1 (a . 1)) (2 (b . 2)) (3 (a . 1)))
+=1=> 
+[VORAL top level]
+=> 
+
