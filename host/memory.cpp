@@ -13,7 +13,21 @@
 
 static constexpr size_t HUGE_PAGE_SIZE = size_t{2} << 20;
 
+#if defined(__SANITIZE_ADDRESS__)
+#define VORAL_HEAP_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VORAL_HEAP_CHECKED 1
+#endif
+#endif
+
 void* reserve_huge_area(size_t bytes) {
+#ifdef VORAL_HEAP_CHECKED
+  // Under AddressSanitizer the callers fall back to malloc, whose blocks it checks and whose
+  // contents its leak checker scans; it does not look inside an area mapped here.
+  (void)bytes;
+  return nullptr;
+#endif
   size_t length = bytes + HUGE_PAGE_SIZE;  // room to align the start
   void* p = mmap(nullptr, length, PROT_READ | PROT_WRITE,
                  MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
