@@ -1,6 +1,6 @@
 // lib/picture.cpp: number pictures, the formatter behind nformat1, nformat2 and flonum printing.
 //
-// A picture is literal text with numeric fields in it. A run of digits is a field spec "W" or
+// A picture is literal text with numeric fields in it. A run of digits is a field "W" or
 // "W.P": the number right-aligned in W characters with P decimals, as "%W.Pf" would write it (a
 // leading 0 pads with zeros). '-' and '+' place the sign; when the picture has either, the fields
 // show the magnitude, otherwise the value with its own sign. Every field shows the same number.
@@ -23,7 +23,7 @@ namespace {
 constexpr int EXACT_DECIMALS = 1100;
 // Sign, 309 integer digits of the largest double, point, EXACT_DECIMALS decimals, NUL.
 constexpr size_t FIELD_TEXT_SIZE = 1 + 309 + 1 + EXACT_DECIMALS + 1 + 16;
-// Widths and precisions saturate here while the spec is read; nothing visible depends on it.
+// Widths and precisions saturate here while the field is read; nothing visible depends on it.
 constexpr size_t SPEC_NUMBER_LIMIT = 1000000000;
 
 struct Sink {
@@ -67,9 +67,9 @@ static size_t add_digit(size_t n, char c) {
   return n > SPEC_NUMBER_LIMIT ? SPEC_NUMBER_LIMIT : n;
 }
 
-// Reads the field spec that starts at the digit p and returns the first character after it. The
-// spec runs on over digits and over any '.' followed by a digit; a second point ("5.2.3") is
-// taken into the spec and ignored, so such a field formats like "5.2".
+// Reads the field that starts at the digit p and returns the first character after it. The
+// field runs on over digits and over any '.' followed by a digit; a second point ("5.2.3") is
+// taken into the field and ignored, so such a field formats like "5.2".
 static const char* parse_field(const char* p, FieldSpec* f) {
   f->zero_pad = *p == '0';
   f->width = 0;
