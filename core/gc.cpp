@@ -84,7 +84,7 @@ static void clear_marks(Cell* cells, int count) {
 static void release(Cell* c) {
   switch (tag_of(c)) {
     case TAG_STRING:
-      free(c->a.text);
+      release_text(c->a.text);
       break;
     case TAG_CHANNEL:
       close_channel(c->a.channel);

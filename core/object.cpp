@@ -239,8 +239,60 @@ Obj make_flonum(double d) {
   return c;
 }
 
+/*
+** Short texts, up to TEXT_SLOT_SIZE bytes with their NUL, take a slot of one area instead of a
+** malloc block of their own: a program that makes strings by the hundred thousand then pays
+** neither malloc nor free for each (the collector puts the slot back on a free list), and a
+** slot is half the size of malloc's smallest block. Every text belongs to a string cell, so
+** the area has one slot per cell the blocks can hold and never runs short; a text is a slot
+** exactly when it lies inside the area. Where the area cannot be reserved (the sanitizer
+** builds keep to malloc, which AddressSanitizer checks), every text comes from malloc.
+*/
+constexpr size_t TEXT_SLOT_SIZE = 16;
+constexpr size_t TEXT_SLOTS = static_cast<size_t>(MAX_BLOCKS) * BLOCKSIZE;
+
+union TextSlot {
+  TextSlot* next;  // while on the free list
+  char text[TEXT_SLOT_SIZE];
+};
+
+static TextSlot* TextArea;
+static bool TextAreaTried;
+static size_t TextSlotsUsed;  // slots handed out from the area at least once
+static TextSlot* FreeTextSlots;
+
+static char* alloc_text(size_t size) {
+  if (size <= TEXT_SLOT_SIZE) {
+    if (!TextAreaTried) {
+      TextAreaTried = true;
+      TextArea = static_cast<TextSlot*>(reserve_huge_area(TEXT_SLOTS * sizeof(TextSlot)));
+    }
+    if (FreeTextSlots != nullptr) {
+      TextSlot* slot = FreeTextSlots;
+      FreeTextSlots = slot->next;
+      return slot->text;
+    }
+    if (TextArea != nullptr && TextSlotsUsed < TEXT_SLOTS) {
+      return TextArea[TextSlotsUsed++].text;
+    }
+  }
+  return static_cast<char*>(alloc_memory(size));
+}
+
+void release_text(char* text) {
+  uintptr_t at = reinterpret_cast<uintptr_t>(text);
+  uintptr_t start = reinterpret_cast<uintptr_t>(TextArea);
+  if (TextArea != nullptr && at >= start && at < start + TEXT_SLOTS * sizeof(TextSlot)) {
+    TextSlot* slot = reinterpret_cast<TextSlot*>(text);  // the slot's first member
+    slot->next = FreeTextSlots;
+    FreeTextSlots = slot;
+    return;
+  }
+  free(text);
+}
+
 Obj make_string_n(const char* text, size_t length) {
-  char* copy = static_cast<char*>(alloc_memory(length + 1));
+  char* copy = alloc_text(length + 1);
   memcpy(copy, text, length);
   copy[length] = '\0';
   Obj c = new_cell();

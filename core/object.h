@@ -107,6 +107,7 @@ inline Obj make_fixnum(int32_t n);  // -128..127 give the shared cells, others a
 Obj make_flonum(double d);
 Obj make_string(const char* text);
 Obj make_string_n(const char* text, size_t length);  // length bytes (no NUL inside) plus a NUL
+void release_text(char* text);  // gives back the text of a string cell (the collector's sweep)
 Obj make_channel(Channel* channel);
 Obj make_vector(int32_t n);  // n >= 1, every element nil
 Obj cons(Obj car, Obj cdr);

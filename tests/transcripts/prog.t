@@ -111,3 +111,53 @@ nil
 => (bad zap)
 => 
 
+### go_statements_and_cond_gos_jump_as_thrown_ones
+<<< input
+(prog ((i 0)) (go skip) (setq i 99) skip (return i))
+(prog ((i 0)) again (setq i (+ i 1)) (cond ((< i 3) (go again) (setq i 100))) (return i))
+(prog ((i 0)) (cond (nil 1) (t (go end)) (t (setq i 5))) (setq i 6) end (return i))
+(synonym jump go)
+(prog ((i 0)) top (setq i (+ i 1)) (cond ((< i 4) (jump top))) (return i))
+>>> merged
+=> 0
+=> 3
+=> 0
+=> jump
+=> 4
+=> 
+
+### a_missing_label_of_a_cond_go_is_reported_after_the_loop_is_left
+<<< input
+(prog ((i 7)) (cond (t (go nowhere))))
+(ss)
+ i
+>>> merged
+=> ERROR, go: no such label: nowhere
+=1=> [03] error
+[02] (prog ((i 7)) (cond (t (go nowhere))))
+[01] (eval (read))
+[00] (toplevel)
+t
+=1=> 7
+=1=> 
+[VORAL top level]
+=> 
+
+### go_and_cond_rebound_in_a_prog_are_not_jumps
+<<< input
+(def h (lambda (go) (prog () (cond (t (go x))) x (return go))))
+(h 5)
+(reset)
+(def k (lambda (cond) (prog () (cond 1))))
+(k 2)
+>>> merged
+=> h
+=> ERROR, eval: undefined function: go
+=1=> 
+[VORAL top level]
+=> k
+=> ERROR, eval: undefined function: cond
+=1=> 
+[VORAL top level]
+=> 
+
