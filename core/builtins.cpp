@@ -474,6 +474,7 @@ void register_core() {
   SymMlambda = define_marker_kind0("mlambda");
 
   register_range(0, CORE_BUILTIN_COUNT);
+  mark_leaf_operators();
 
   Obj read_call = cons(SymRead, Nil);
   Obj tail = cons(read_call, Nil);

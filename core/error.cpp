@@ -11,6 +11,7 @@
 #include "host/window.h"
 #include "io/channel.h"
 #include "io/printer.h"
+#include "io/reader.h"
 #include "lib/lists.h"
 
 CatchFrame CatchStack[CATCH_STACK_SIZE];
@@ -174,7 +175,10 @@ void error_break_loop() {
   for (;;) {
     protect_reset(mark);
     channel_printf(PM_WRITE, StdoutChannel, "=%1d=> ", BreakLevel);
-    Obj r = catch_eval(TopEvalReadForm, ErrorTag);
+    // Once console input has ended, the level is left at once, as its read would give eof. A
+    // level too deep to evaluate even its read would otherwise open a deeper one, which the end
+    // of input leaves, over and over for ever.
+    Obj r = reader_at_end(StdinChannel) ? SymEof : catch_eval(TopEvalReadForm, ErrorTag);
     if (r == SymEof) {
       if (run_mode) {
         exit_program(0);

@@ -206,11 +206,201 @@ Obj generic_cxr_call(Obj name) {
 Obj bi_generic_cxr() { return generic_cxr_call(CxrMarker); }
 
 /*
+** Leaf operators. A two-argument call of + - * < > <= >= = or /= whose arguments are a fixnum
+** or a variable holding one is the commonest form there is (loop tests and counters, recursion
+** arguments). Such a call can neither fail nor be seen while it runs, so eval_cons computes it
+** on the spot, without the depth frame, the argument frame and the call of the routine. It
+** does so only when the full way could not stop either: no interrupt waiting, no depth limit,
+** no stack about to overflow, the symbol still the builtin it was registered as. In every
+** other case the form takes the full way, which checks and reports as usual.
+*/
+enum LeafOp : uint8_t {
+  LEAF_NONE,
+  LEAF_ADD,
+  LEAF_SUB,
+  LEAF_MUL,
+  LEAF_LESS,
+  LEAF_GREATER,
+  LEAF_LESS_EQUAL,
+  LEAF_GREATER_EQUAL,
+  LEAF_EQUAL,
+  LEAF_NOT_EQUAL,
+  LEAF_OP_COUNT
+};
+
+static BuiltinFn LeafRoutines[LEAF_OP_COUNT];
+
+void mark_leaf_operators() {
+  struct {
+    Obj symbol;
+    LeafOp op;
+  } const leaves[] = {
+      {SymPlus, LEAF_ADD},         {SymMinus, LEAF_SUB},
+      {SymTimes, LEAF_MUL},        {SymLess, LEAF_LESS},
+      {SymGreater, LEAF_GREATER},  {SymLessEqual, LEAF_LESS_EQUAL},
+      {SymGreaterEqual, LEAF_GREATER_EQUAL}, {SymNumEqual, LEAF_EQUAL},
+      {SymNumNotEqual, LEAF_NOT_EQUAL},
+  };
+  for (const auto& leaf : leaves) {
+    Symbol* s = as_symbol(leaf.symbol);
+    s->leaf_op = leaf.op;
+    LeafRoutines[leaf.op] = s->value.fn;
+  }
+}
+
+// The value of an argument form that is a fixnum, or a variable or constant holding one.
+[[gnu::always_inline]] static inline bool leaf_fixnum(Obj a, int32_t* n) {
+  uint8_t b = first_byte(a);
+  if (b == TAG_FIXNUM) {
+    *n = fixnum_value(a);
+    return true;
+  }
+  if (b < FIRST_CELL_TAG && ((1u << b) & VALUE_KINDS) != 0) {
+    Obj v = symbol_value(a);
+    if (is_fixnum(v)) {
+      *n = fixnum_value(v);
+      return true;
+    }
+  }
+  return false;
+}
+
+static inline uint32_t bits(int32_t n) { return static_cast<uint32_t>(n); }
+
+// An arithmetic result, as make_fixnum gives it; a new cell leaves the protection area as the
+// full way leaves it, the caller holding the result.
+[[gnu::always_inline]] static inline Obj leaf_result(uint32_t n) {
+  int32_t value = static_cast<int32_t>(n);
+  if (value >= SMALL_INT_MIN && value <= SMALL_INT_MAX) {
+    return &Heap.blocks[0][value - SMALL_INT_MIN];
+  }
+  int32_t mark = protect_mark();
+  Obj c = make_fixnum_cell(value);
+  protect_reset(mark);
+  return c;
+}
+
+// The value of the leaf call x (whose operator is op), or nullptr when x is not one. Only the
+// form is looked at here; whether the full way could stop is the caller's to check.
+[[gnu::always_inline]] static inline Obj leaf_compute(Obj x, uint8_t op) {
+  Obj rest = cdr(x);
+  if (!is_cons(rest)) {
+    return nullptr;
+  }
+  Obj last = cdr(rest);
+  if (!is_cons(last) || is_cons(cdr(last))) {
+    return nullptr;
+  }
+  int32_t a;
+  int32_t b;
+  if (!leaf_fixnum(car(rest), &a) || !leaf_fixnum(car(last), &b)) {
+    return nullptr;
+  }
+  switch (op) {
+    case LEAF_ADD:
+      return leaf_result(bits(a) + bits(b));
+    case LEAF_SUB:
+      return leaf_result(bits(a) - bits(b));
+    case LEAF_MUL:
+      return leaf_result(bits(a) * bits(b));
+    case LEAF_LESS:
+      return a < b ? SymT : Nil;
+    case LEAF_GREATER:
+      return a > b ? SymT : Nil;
+    case LEAF_LESS_EQUAL:
+      return a <= b ? SymT : Nil;
+    case LEAF_GREATER_EQUAL:
+      return a >= b ? SymT : Nil;
+    case LEAF_EQUAL:
+      return a == b ? SymT : Nil;
+    default:
+      return a != b ? SymT : Nil;
+  }
+}
+
+// The leaf operator s stands for, or LEAF_NONE.
+[[gnu::always_inline]] static inline uint8_t leaf_operator(Symbol* s) {
+  if (s->kind != SYM_SUBR || s->leaf_op == LEAF_NONE || LeafRoutines[s->leaf_op] != s->value.fn) {
+    return LEAF_NONE;
+  }
+  return s->leaf_op;
+}
+
+// True when `levels` nested forms could start as the full way starts them without stopping:
+// no interrupt waiting, no depth limit, and room on the stacks for their depth frames, a new
+// cell, and their argument frames (`args` entries in all).
+[[gnu::always_inline]] static inline bool leaf_room(int32_t levels, int32_t args) {
+  const StackPointersT& sp = StackPointers;
+  return InterruptRequested == 0 && sp.depth + levels <= EVAL_DEPTH_LIMIT &&
+         sp.depth + levels + 2 < sp.protect && sp.arg + args < ARG_STACK_SIZE;
+}
+
+/*
+** A counter's step, (setq variable value) where the variable already is one and the value is an
+** atom or a leaf call, is done in place too: it cannot fail either. Anything else (more pairs,
+** a symbol that is not yet a variable, an unbound value) takes the full way.
+*/
+[[gnu::always_inline]] static inline Obj leaf_setq(Obj x) {
+  Obj rest = cdr(x);
+  if (!is_cons(rest)) {
+    return nullptr;
+  }
+  Obj sym = car(rest);
+  Obj last = cdr(rest);
+  if (first_byte(sym) != SYM_VARIABLE || !is_cons(last) || is_cons(cdr(last)) ||
+      !leaf_room(2, 4)) {
+    return nullptr;
+  }
+  Obj form = car(last);
+  uint8_t b = first_byte(form);
+  Obj value;
+  if (b == TAG_CONS) {
+    uint8_t op = leaf_operator(as_symbol(car(form)));
+    if (op == LEAF_NONE) {
+      return nullptr;
+    }
+    value = leaf_compute(form, op);
+    if (value == nullptr) {
+      return nullptr;
+    }
+  } else if (b >= FIRST_CELL_TAG) {
+    value = form;
+  } else if (((1u << b) & VALUE_KINDS) != 0) {
+    value = symbol_value(form);
+  } else {
+    return nullptr;
+  }
+  as_symbol(sym)->value.obj = value;
+  return value;
+}
+
+static Obj eval_call(Obj x);
+
+Obj eval_cons(Obj x) {
+  Symbol* s = as_symbol(car(x));
+  if (s->kind == SYM_SUBR) {
+    uint8_t op = leaf_operator(s);
+    if (op != LEAF_NONE && leaf_room(1, 3)) {
+      Obj value = leaf_compute(x, op);
+      if (value != nullptr) {
+        return value;
+      }
+    }
+  } else if (s->kind == SYM_FSUBR && s->value.fn == bi_setq) {
+    Obj value = leaf_setq(x);
+    if (value != nullptr) {
+      return value;
+    }
+  }
+  return eval_call(x);
+}
+
+/*
 ** A cons form. The most common calls, of a kind 4 or kind 6 builtin and of a function symbol
 ** whose value is a lambda list, are made here directly; apply_form takes every other case.
 ** quote stays with apply_form whatever its kind, since a form never calls its routine.
 */
-Obj eval_cons(Obj x) {
+[[gnu::noinline]] static Obj eval_call(Obj x) {
   check_interrupt();
   int32_t mark = protect_mark();
   push_depth(x);

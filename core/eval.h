@@ -44,6 +44,9 @@ inline Obj eval_form(Obj x) {
   return symbol_value(x);
 }
 
+// Marks the fixnum operators (+ - * < > <= >= = /=) that eval_cons may do in place.
+void mark_leaf_operators();
+
 Obj apply_form(Obj f, Obj form, int mode);
 // Applies f to the arguments of the current ArgStack frame (funcall, apply, mapcar).
 inline Obj apply_frame(Obj f) { return apply_form(f, nullptr, CALL_FRAME); }

@@ -54,6 +54,7 @@ static Symbol* new_symbol_record(const char* name) {
   s->name = static_cast<char*>(alloc_memory(length + 1));
   memcpy(s->name, name, length + 1);
   s->kind = SYM_UNBOUND;
+  s->leaf_op = 0;
   s->value.obj = Nil;
   s->plist = Nil;
   s->next = nullptr;

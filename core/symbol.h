@@ -32,6 +32,7 @@ union SymbolValue {
 
 struct Symbol {
   uint8_t kind;
+  uint8_t leaf_op;  // a fixnum operator eval_cons may do in place (a LeafOp of core/eval.cpp)
   SymbolValue value;
   Obj plist;
   char* name;

@@ -36,5 +36,8 @@ constexpr int READ_DEPTH_LIMIT = 2000;  // each open level holds one protected s
 
 void init_reader();  // makes the comma markers
 Obj read_sexpr(Channel* ch, bool in_backquote);
+// True when the reader has met the end of ch's input and holds nothing more from it: every
+// further read gives eof.
+bool reader_at_end(const Channel* ch);
 // Classifies text as a number or a symbol; a number's value is left in *fixnum or *flonum.
 int parse_number(const char* text, int32_t* fixnum, double* flonum);
