@@ -113,30 +113,54 @@ static Obj eval_body(Obj body) {
   return base;
 }
 
-static Obj lambda_call(Obj f, Obj form, int mode) {
-  Obj params = lambda_params(f);
-  int n = count_parameters(params);
-  int32_t base = mode == CALL_FORM ? push_evaluated_arguments(form) : frame_base();
-  if (StackPointers.arg - base != n) {
-    signal_arg_count(SymLambda);
-  }
-  // Each parameter is saved, made a variable and given its value in one step. A parameter
-  // listed twice is saved again with the earlier argument and so ends with the later one;
-  // unbinding newest first still gives it back its value from before the call.
+// Binds the parameters to the arguments from ArgStack[base] on. Each parameter is saved, made
+// a variable and given its value in one step. A parameter listed twice is saved again with the
+// earlier argument and so ends with the later one; unbinding newest first still gives it back
+// its value from before the call.
+[[gnu::always_inline]] static inline void bind_parameters(Obj params, int n, int32_t base) {
   int32_t i = base;
-  for (Obj p = params; is_cons(p); p = cdr(p)) {
+  if (StackPointers.var + n < VAR_STACK_SIZE) {
+    VarEntry* e = &VarStack[StackPointers.var];
+    for (Obj p = params; is_cons(p); p = cdr(p)) {
+      Symbol* s = as_symbol(car(p));
+      ++e;
+      e->symbol = s;
+      e->kind = s->kind;
+      e->value = s->value;
+      s->kind = SYM_VARIABLE;
+      s->value.obj = ArgStack[i++];
+    }
+    StackPointers.var += n;
+    return;
+  }
+  for (Obj p = params; is_cons(p); p = cdr(p)) {  // one of these pushes ends the run
     Obj s = car(p);
     push_binding(s);
     set_symbol_value(s, SYM_VARIABLE, ArgStack[i++]);
   }
+}
+
+template <int MODE>
+[[gnu::always_inline]] static inline Obj lambda_call_in(Obj f, Obj form) {
+  Obj params = lambda_params(f);
+  int n = count_parameters(params);
+  int32_t base = MODE == CALL_FORM ? push_evaluated_arguments(form) : frame_base();
+  if (StackPointers.arg - base != n) {
+    signal_arg_count(SymLambda);
+  }
+  bind_parameters(params, n, base);
   Obj result = eval_body(lambda_body(f));
   for (int k = 0; k < n; k++) {
     pop_binding();
   }
-  if (mode == CALL_FORM) {
+  if (MODE == CALL_FORM) {
     StackPointers.arg = base - 1;
   }
   return result;
+}
+
+static Obj lambda_call(Obj f, Obj form, int mode) {
+  return mode == CALL_FORM ? lambda_call_in<CALL_FORM>(f, form) : lambda_call_in<CALL_FRAME>(f, form);
 }
 
 static Obj vlambda_call(Obj f, Obj form, int mode) {
@@ -267,16 +291,18 @@ void mark_leaf_operators() {
 
 static inline uint32_t bits(int32_t n) { return static_cast<uint32_t>(n); }
 
-// An arithmetic result, as make_fixnum gives it; a new cell leaves the protection area as the
-// full way leaves it, the caller holding the result.
+// An arithmetic result, as make_fixnum gives it.
 [[gnu::always_inline]] static inline Obj leaf_result(uint32_t n) {
   int32_t value = static_cast<int32_t>(n);
   if (value >= SMALL_INT_MIN && value <= SMALL_INT_MAX) {
     return &Heap.blocks[0][value - SMALL_INT_MIN];
   }
-  int32_t mark = protect_mark();
-  Obj c = make_fixnum_cell(value);
-  protect_reset(mark);
+  // Nothing is allocated before the caller holds the cell, so it need not be protected (the
+  // caller's room check kept the protection area from overflowing, as it could on the full way).
+  Cell* c = take_cell();
+  c->tag = TAG_FIXNUM;
+  c->a.fixnum = value;
+  c->b.cdr = Nil;
   return c;
 }
 
@@ -419,7 +445,7 @@ Obj eval_cons(Obj x) {
     StackPointers.arg--;
   } else if (kind == SYM_FUNCTION && f != SymQuote && is_cons(symbol_value(f)) &&
              car(symbol_value(f)) == SymLambda) {
-    value = lambda_call(symbol_value(f), x, CALL_FORM);
+    value = lambda_call_in<CALL_FORM>(symbol_value(f), x);
   } else {
     value = apply_form(f, x, CALL_FORM);
   }

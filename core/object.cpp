@@ -157,9 +157,9 @@ static void torture_shorten_free_list() {
 }
 #endif
 
-// The cell new_cell hands out when neither the current block nor the free list has one ready.
-// Kept out of line, so that the common path of new_cell saves no registers.
-[[gnu::noinline]] static Cell* take_cell_slowly() {
+// The cell take_cell hands out when neither the current block nor the free list has one ready.
+// Kept out of line, so that the common path saves no registers.
+Cell* take_cell_slowly() {
   Cell* c = grow_cell();
   if (c != nullptr) {
     return c;
@@ -185,15 +185,7 @@ static void torture_shorten_free_list() {
 }
 
 Obj new_cell() {
-  Cell* c;
-  if (Heap.growing && Heap.used < BLOCKSIZE) {
-    c = &Heap.blocks[Heap.current_block][Heap.used++];
-  } else if (!Heap.growing && Heap.free_list != nullptr) {
-    c = Heap.free_list;
-    Heap.free_list = c->b.next_free;
-  } else {
-    c = take_cell_slowly();
-  }
+  Cell* c = take_cell();
   c->tag = TAG_CONS;  // never left looking free or owning storage until the caller tags it
   c->a.car = Nil;
   c->b.cdr = Nil;
@@ -226,9 +218,11 @@ void* alloc_memory(size_t bytes) {
 }
 
 Obj make_fixnum_cell(int32_t n) {
-  Obj c = new_cell();
+  Cell* c = take_cell();
   c->tag = TAG_FIXNUM;
   c->a.fixnum = n;
+  c->b.cdr = Nil;
+  protect(c);
   return c;
 }
 
@@ -328,10 +322,11 @@ Obj make_vector(int32_t n) {
 }
 
 Obj cons(Obj a, Obj d) {
-  Obj c = new_cell();
+  Cell* c = take_cell();
   c->tag = TAG_CONS;
   c->a.car = a;
   c->b.cdr = d;
+  protect(c);
   return c;
 }
 

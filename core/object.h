@@ -130,6 +130,22 @@ extern AllocatorState Heap;
 
 Obj make_fixnum_cell(int32_t n);  // make_fixnum's new cell, for n outside -128..127 only
 
+// A cell for a constructor to fill, not yet protected: from the current block while the blocks
+// grow, else from the free list; take_cell_slowly adds a block or collects.
+Cell* take_cell_slowly();
+inline Cell* take_cell() {
+  if (Heap.growing) {
+    if (Heap.used < BLOCKSIZE) [[likely]] {
+      return &Heap.blocks[Heap.current_block][Heap.used++];
+    }
+  } else if (Heap.free_list != nullptr) [[likely]] {
+    Cell* c = Heap.free_list;
+    Heap.free_list = c->b.next_free;
+    return c;
+  }
+  return take_cell_slowly();
+}
+
 inline Obj make_fixnum(int32_t n) {
   if (n >= SMALL_INT_MIN && n <= SMALL_INT_MAX) {
     return &Heap.blocks[0][n - SMALL_INT_MIN];

@@ -25,6 +25,17 @@ static bool is_call_of(Obj x, Obj sym, BuiltinFn fn) {
 // Evaluates a (go label) form as eval_form and bi_go would, up to the throw: the same checks,
 // the same depth frame and ArgStack entry, the same error, the label and the throw record set.
 static void enter_go(Obj form) {
+  // The frame and the entry it would push are dropped by the jump unseen, so when nothing on
+  // the way could stop (a depth limit, an interrupt, a full stack, a missing label) they are
+  // left out.
+  const StackPointersT& sp = StackPointers;
+  if (sp.depth <= EVAL_DEPTH_LIMIT && InterruptRequested == 0 && sp.depth + 1 < sp.protect &&
+      sp.arg + 1 < ARG_STACK_SIZE && is_cons(cdr(form))) {
+    GoLabel = car(cdr(form));
+    set_car(ThrowRecord, GoTag);
+    set_cdr(ThrowRecord, GoTag);
+    return;
+  }
   if (StackPointers.depth > EVAL_DEPTH_LIMIT) {
     eval_depth_exceeded();
   }
