@@ -50,27 +50,10 @@ Obj bi_or() {
   return Nil;
 }
 
+void cond_clause_error(Obj clause) { signal_error(SymCond, ERR_LIST_EXPECTED, clause); }
+
 // (cond (test form...)...) -> the value of the first clause whose test holds
-Obj bi_cond() {
-  for (Obj p = special_args(); is_cons(p); p = cdr(p)) {
-    Obj clause = car(p);
-    if (!is_list(clause)) {
-      signal_error(SymCond, ERR_LIST_EXPECTED, clause);
-    }
-    if (clause == Nil) {
-      continue;
-    }
-    Obj value = eval_form(car(clause));
-    if (value == Nil) {
-      continue;
-    }
-    for (Obj body = cdr(clause); is_cons(body); body = cdr(body)) {
-      value = eval_form(car(body));
-    }
-    return value;
-  }
-  return Nil;
-}
+Obj bi_cond() { return cond_clauses(special_args()); }
 
 // (mapcar function list...) -> the list of the results, one call per element of the first list
 Obj bi_mapcar() {
@@ -97,8 +80,8 @@ Obj bi_mapcar() {
         push_arg(Nil);  // a shorter list supplies nil once it has run out
       }
     }
-    push_mark(fpos);
-    Obj r = bi_funcall();
+    push_mark(fpos + 1);  // the call's frame: the elements, with the function below it
+    Obj r = apply_frame(ArgStack[fpos]);
     StackPointers.arg = fpos;
     protect(r);
     EvalStack[slot] = cons(r, EvalStack[slot]);

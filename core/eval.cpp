@@ -441,7 +441,7 @@ Obj eval_cons(Obj x) {
   } else if (kind == SYM_FSUBR && f != SymQuote) {
     BuiltinFn fn = as_symbol(f)->value.fn;
     push_arg(cdr(x));
-    value = fn();
+    value = fn == bi_cond ? cond_clauses(cdr(x)) : fn();
     StackPointers.arg--;
   } else if (kind == SYM_FUNCTION && f != SymQuote && is_cons(symbol_value(f)) &&
              car(symbol_value(f)) == SymLambda) {
@@ -494,6 +494,9 @@ Obj apply_form(Obj f, Obj form, int mode) {
   if (is_cons(f)) {
     Obj head = car(f);
     if (head == SymLambda) {
+      if (mode == CALL_FRAME) {
+        return lambda_call_in<CALL_FRAME>(f, form);  // mapcar, funcall and apply come here
+      }
       return lambda_call(f, form, mode);
     }
     if (head == SymVlambda) {

@@ -47,6 +47,30 @@ inline Obj eval_form(Obj x) {
 // Marks the fixnum operators (+ - * < > <= >= = /=) that eval_cons may do in place.
 void mark_leaf_operators();
 
+// The clauses of cond, evaluated as (cond clause...) does; inline, since eval_cons runs the
+// commonest special form itself. A clause that is not a list is reported by cond_clause_error.
+[[noreturn]] void cond_clause_error(Obj clause);
+[[gnu::always_inline]] inline Obj cond_clauses(Obj clauses) {
+  for (Obj p = clauses; is_cons(p); p = cdr(p)) {
+    Obj clause = car(p);
+    if (!is_cons(clause)) {
+      if (clause == Nil) {
+        continue;
+      }
+      cond_clause_error(clause);
+    }
+    Obj value = eval_form(car(clause));
+    if (value == Nil) {
+      continue;
+    }
+    for (Obj body = cdr(clause); is_cons(body); body = cdr(body)) {
+      value = eval_form(car(body));
+    }
+    return value;
+  }
+  return Nil;
+}
+
 Obj apply_form(Obj f, Obj form, int mode);
 // Applies f to the arguments of the current ArgStack frame (funcall, apply, mapcar).
 inline Obj apply_frame(Obj f) { return apply_form(f, nullptr, CALL_FRAME); }

@@ -15,27 +15,19 @@ static Obj GoLabel;
 // Where run_statements starts: set by run_body just before it makes the catch frame.
 static Obj ResumeFrom;
 
-// True when evaluating x would call the builtin routine fn through the symbol sym as a special
-// form: x names sym, and sym has not been rebound or redefined.
-static bool is_call_of(Obj x, Obj sym, BuiltinFn fn) {
-  return is_cons(x) && car(x) == sym && symbol_kind(sym) == SYM_FSUBR &&
-         as_symbol(sym)->value.fn == fn;
+// True when the form whose first element is f would call the builtin routine fn through the
+// symbol sym as a special form: f is sym, and sym has not been rebound or redefined.
+static inline bool calls_builtin(Obj f, Obj sym, BuiltinFn fn) {
+  return f == sym && symbol_kind(sym) == SYM_FSUBR && as_symbol(sym)->value.fn == fn;
+}
+
+static inline bool is_go_statement(Obj x) {
+  return is_cons(x) && calls_builtin(car(x), SymGo, bi_go);
 }
 
 // Evaluates a (go label) form as eval_form and bi_go would, up to the throw: the same checks,
 // the same depth frame and ArgStack entry, the same error, the label and the throw record set.
-static void enter_go(Obj form) {
-  // The frame and the entry it would push are dropped by the jump unseen, so when nothing on
-  // the way could stop (a depth limit, an interrupt, a full stack, a missing label) they are
-  // left out.
-  const StackPointersT& sp = StackPointers;
-  if (sp.depth <= EVAL_DEPTH_LIMIT && InterruptRequested == 0 && sp.depth + 1 < sp.protect &&
-      sp.arg + 1 < ARG_STACK_SIZE && is_cons(cdr(form))) {
-    GoLabel = car(cdr(form));
-    set_car(ThrowRecord, GoTag);
-    set_cdr(ThrowRecord, GoTag);
-    return;
-  }
+[[gnu::noinline]] static void enter_go_fully(Obj form) {
   if (StackPointers.depth > EVAL_DEPTH_LIMIT) {
     eval_depth_exceeded();
   }
@@ -50,10 +42,25 @@ static void enter_go(Obj form) {
   set_cdr(ThrowRecord, GoTag);
 }
 
+// The same, but the frame and the entry are dropped by the jump unseen, so when nothing on the
+// way could stop (a depth limit, an interrupt, a full stack, a missing label) they are left out.
+static inline void enter_go(Obj form) {
+  const StackPointersT& sp = StackPointers;
+  Obj rest = cdr(form);
+  if (sp.depth <= EVAL_DEPTH_LIMIT && InterruptRequested == 0 && sp.depth + 1 < sp.protect &&
+      sp.arg + 1 < ARG_STACK_SIZE && is_cons(rest)) [[likely]] {
+    GoLabel = car(rest);
+    set_car(ThrowRecord, GoTag);
+    set_cdr(ThrowRecord, GoTag);
+    return;
+  }
+  enter_go_fully(form);
+}
+
 // Evaluates a cond statement as eval_form and bi_cond would, step for step, but a (go label)
 // among the forms of the chosen clause is only entered: then the result is true, and the
 // stacks are left for the caller to reset as the throw would have.
-static bool cond_statement_jumps(Obj form) {
+static inline bool cond_statement_jumps(Obj form) {
   if (StackPointers.depth > EVAL_DEPTH_LIMIT) {
     eval_depth_exceeded();
   }
@@ -63,18 +70,22 @@ static bool cond_statement_jumps(Obj form) {
   push_arg(cdr(form));
   for (Obj p = cdr(form); is_cons(p); p = cdr(p)) {
     Obj clause = car(p);
-    if (!is_list(clause)) {
+    if (!is_cons(clause)) {
+      if (clause == Nil) {
+        continue;
+      }
       signal_error(SymCond, ERR_LIST_EXPECTED, clause);
     }
-    if (clause == Nil || eval_form(car(clause)) == Nil) {
+    if (eval_form(car(clause)) == Nil) {
       continue;
     }
     for (Obj body = cdr(clause); is_cons(body); body = cdr(body)) {
-      if (is_call_of(car(body), SymGo, bi_go)) {
-        enter_go(car(body));
+      Obj x = car(body);
+      if (is_go_statement(x)) {
+        enter_go(x);
         return true;
       }
-      eval_form(car(body));
+      eval_form(x);
     }
     break;
   }
@@ -105,10 +116,11 @@ static Obj run_statements(Obj statements) {
       continue;
     }
     bool jumped = false;
-    if (is_call_of(x, SymGo, bi_go)) {
+    Obj f = car(x);
+    if (calls_builtin(f, SymGo, bi_go)) {
       enter_go(x);
       jumped = true;
-    } else if (is_call_of(x, SymCond, bi_cond)) {
+    } else if (calls_builtin(f, SymCond, bi_cond)) {
       jumped = cond_statement_jumps(x);
     } else {
       eval_form(x);
