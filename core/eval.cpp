@@ -249,6 +249,9 @@ enum LeafOp : uint8_t {
   LEAF_GREATER_EQUAL,
   LEAF_EQUAL,
   LEAF_NOT_EQUAL,
+  LEAF_CONS,
+  LEAF_CAR,  // the one-argument operators come last
+  LEAF_CDR,
   LEAF_OP_COUNT
 };
 
@@ -263,7 +266,8 @@ void mark_leaf_operators() {
       {SymTimes, LEAF_MUL},        {SymLess, LEAF_LESS},
       {SymGreater, LEAF_GREATER},  {SymLessEqual, LEAF_LESS_EQUAL},
       {SymGreaterEqual, LEAF_GREATER_EQUAL}, {SymNumEqual, LEAF_EQUAL},
-      {SymNumNotEqual, LEAF_NOT_EQUAL},
+      {SymNumNotEqual, LEAF_NOT_EQUAL}, {SymCons, LEAF_CONS},
+      {SymCar, LEAF_CAR},          {SymCdr, LEAF_CDR},
   };
   for (const auto& leaf : leaves) {
     Symbol* s = as_symbol(leaf.symbol);
@@ -306,12 +310,52 @@ static inline uint32_t bits(int32_t n) { return static_cast<uint32_t>(n); }
   return c;
 }
 
+// The value of an argument form that is an atom: itself, or a bound variable's or constant's value.
+[[gnu::always_inline]] static inline bool leaf_value(Obj a, Obj* v) {
+  uint8_t b = first_byte(a);
+  if (b >= FIRST_CELL_TAG) {
+    *v = a;
+    return b != TAG_CONS;
+  }
+  *v = symbol_value(a);
+  return ((1u << b) & VALUE_KINDS) != 0;
+}
+
 // The value of the leaf call x (whose operator is op), or nullptr when x is not one. Only the
 // form is looked at here; whether the full way could stop is the caller's to check.
+// The list operators of leaf_compute: cons of two atoms, car and cdr of one.
+[[gnu::noinline]] static Obj leaf_list_compute(Obj rest, uint8_t op) {
+  Obj last = cdr(rest);
+  if (op == LEAF_CONS) {
+    Obj a;
+    Obj d;
+    if (!is_cons(last) || is_cons(cdr(last)) || !leaf_value(car(rest), &a) ||
+        !leaf_value(car(last), &d)) {
+      return nullptr;
+    }
+    Cell* c = take_cell();  // held by the caller before anything else is allocated
+    c->tag = TAG_CONS;
+    c->a.car = a;
+    c->b.cdr = d;
+    return c;
+  }
+  Obj l;
+  if (is_cons(last) || !leaf_value(car(rest), &l)) {
+    return nullptr;
+  }
+  if (is_cons(l)) {
+    return op == LEAF_CAR ? car(l) : cdr(l);
+  }
+  return l == Nil ? Nil : nullptr;  // anything else is the full way's error
+}
+
 [[gnu::always_inline]] static inline Obj leaf_compute(Obj x, uint8_t op) {
   Obj rest = cdr(x);
   if (!is_cons(rest)) {
     return nullptr;
+  }
+  if (op > LEAF_NOT_EQUAL) {
+    return leaf_list_compute(rest, op);
   }
   Obj last = cdr(rest);
   if (!is_cons(last) || is_cons(cdr(last))) {

@@ -318,3 +318,32 @@ t
 =1=> 
 [VORAL top level]
 => 
+
+### list_operators_done_in_place_keep_their_errors
+<<< input
+(setq x 7)
+(setq l (list 1 2 3))
+(list (car l) (cdr l) (car nil) (cdr nil) (cons x l) (cons 1 2))
+(setq l (cons x l))
+(car x)
+(cdr "str")
+(car l l)
+(cons x)
+(cons x . l)
+>>> merged
+=> 7
+=> (1 2 3)
+=> (1 (2 3) nil nil (7 1 2 3) (1 . 2))
+=> (7 1 2 3)
+=> ERROR, car: list expected: 7
+=1=> ERROR, cdr: list expected: "str"
+=2=> ERROR, car: incorrect number of arguments
+=3=> ERROR, cons: incorrect number of arguments
+=4=> ERROR, cons: incorrect number of arguments
+=5=> nil
+=4=> nil
+=3=> nil
+=2=> nil
+=1=> 
+[VORAL top level]
+=> 
