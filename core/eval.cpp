@@ -295,19 +295,24 @@ void mark_leaf_operators() {
 
 static inline uint32_t bits(int32_t n) { return static_cast<uint32_t>(n); }
 
+// A new fixnum cell for a leaf result. Nothing is allocated before the caller holds the cell,
+// so it need not be protected (the caller's room check kept the protection area from
+// overflowing, as it could on the full way). Out of line, so the leaf paths save no registers.
+[[gnu::noinline, gnu::returns_nonnull]] static Obj new_leaf_fixnum(int32_t value) {
+  Cell* c = take_cell();
+  c->tag = TAG_FIXNUM;
+  c->a.fixnum = value;
+  c->b.cdr = Nil;
+  return c;
+}
+
 // An arithmetic result, as make_fixnum gives it.
 [[gnu::always_inline]] static inline Obj leaf_result(uint32_t n) {
   int32_t value = static_cast<int32_t>(n);
   if (value >= SMALL_INT_MIN && value <= SMALL_INT_MAX) {
     return &Heap.blocks[0][value - SMALL_INT_MIN];
   }
-  // Nothing is allocated before the caller holds the cell, so it need not be protected (the
-  // caller's room check kept the protection area from overflowing, as it could on the full way).
-  Cell* c = take_cell();
-  c->tag = TAG_FIXNUM;
-  c->a.fixnum = value;
-  c->b.cdr = Nil;
-  return c;
+  return new_leaf_fixnum(value);
 }
 
 // The value of an argument form that is an atom: itself, or a bound variable's or constant's value.
@@ -446,21 +451,33 @@ static inline uint32_t bits(int32_t n) { return static_cast<uint32_t>(n); }
 
 static Obj eval_call(Obj x);
 
+// The list operators and setq, or the full way: out of line, so that the arithmetic leaves,
+// the commonest, save no registers.
+[[gnu::noinline]] static Obj leaf_list_call(Obj x, uint8_t op) {
+  Obj value = leaf_list_compute(cdr(x), op);
+  return value != nullptr ? value : eval_call(x);
+}
+
+[[gnu::noinline]] static Obj setq_call(Obj x) {
+  Obj value = leaf_setq(x);
+  return value != nullptr ? value : eval_call(x);
+}
+
 Obj eval_cons(Obj x) {
   Symbol* s = as_symbol(car(x));
   if (s->kind == SYM_SUBR) {
     uint8_t op = leaf_operator(s);
     if (op != LEAF_NONE && leaf_room(1, 3)) {
+      if (op > LEAF_NOT_EQUAL) {
+        return is_cons(cdr(x)) ? leaf_list_call(x, op) : eval_call(x);
+      }
       Obj value = leaf_compute(x, op);
       if (value != nullptr) {
         return value;
       }
     }
   } else if (s->kind == SYM_FSUBR && s->value.fn == bi_setq) {
-    Obj value = leaf_setq(x);
-    if (value != nullptr) {
-      return value;
-    }
+    return setq_call(x);
   }
   return eval_call(x);
 }
