@@ -2,11 +2,12 @@
 """Runs the benchmark suite: every workload in voral32 and in the peer interpreters.
 
 Each program prints one line "result: VALUE"; the runner checks that every language prints the
-same value, times each program with hyperfine (a warm-up, then several runs) and prints a table
-of median wall times with the ratio voral32/peer, voral32's peak memory, and whether each target
+same value, times each program with hyperfine (a warm-up, then several runs in each of a few
+rounds in which the languages take turns) and prints a table of median wall times with the ratio voral32/peer, voral32's peak memory, and whether each target
 holds. The table also goes into bench/RESULTS.md with the date and the machine.
 
-Usage: run_bench.py --voral build-bench/voral32 [--runs N] [--only fib,tak] [--langs voral,newlisp]
+Usage: run_bench.py --voral build-bench/voral32 [--runs N] [--rounds N] [--only fib,tak]
+       [--langs voral,newlisp]
        [--results bench/RESULTS.md | --no-results]
 """
 
@@ -62,19 +63,25 @@ def run_once(command, env):
     return m.group(1), ""
 
 
-def hyperfine_median(command, runs, env):
+def hyperfine_times(command, runs, warmup, env):
+    """The wall times of `runs` runs of command, after `warmup` untimed ones."""
     with tempfile.NamedTemporaryFile(suffix=".json", delete=False) as f:
         out = f.name
     try:
-        subprocess.run(["hyperfine", "-N", "--warmup", "1", "--runs", str(runs), "--style", "none",
-                        "--export-json", out, subprocess.list2cmdline(command)],
+        subprocess.run(["hyperfine", "-N", "--warmup", str(warmup), "--runs", str(runs), "--style",
+                        "none", "--export-json", out, subprocess.list2cmdline(command)],
                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, check=True, env=env)
         with open(out) as f:
-            result = json.load(f)["results"][0]
-        return result["median"]
+            return json.load(f)["results"][0]["times"]
     finally:
         os.unlink(out)
+
+
+def median(values):
+    values = sorted(values)
+    n = len(values)
+    return values[n // 2] if n % 2 else (values[n // 2 - 1] + values[n // 2]) / 2
 
 
 def peak_kib(command, env):
@@ -135,7 +142,10 @@ def peer_versions(langs):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--voral", required=True, help="the voral32 executable to measure")
-    parser.add_argument("--runs", type=int, default=int(os.environ.get("BENCH_RUNS", "5")))
+    parser.add_argument("--runs", type=int, default=int(os.environ.get("BENCH_RUNS", "5")),
+                        help="timed runs of each program in each round")
+    parser.add_argument("--rounds", type=int, default=int(os.environ.get("BENCH_ROUNDS", "3")),
+                        help="rounds in which the languages take turns")
     parser.add_argument("--only", default=os.environ.get("BENCH_ONLY", ""),
                         help="comma-separated workloads (default: all)")
     parser.add_argument("--langs", default=os.environ.get("BENCH_LANGS", ""),
@@ -169,6 +179,7 @@ def main():
             commands.append((key, before + [path] + after if path else None))
         expected = None
         times = {}
+        timed = []  # (key, command, rounds)
         for key, command in commands:
             if command is None:
                 times[key] = None
@@ -186,8 +197,17 @@ def main():
                 failures.append(f"{w}/{key}: printed {value}, voral32 printed {expected}")
                 times[key] = None
                 continue
-            runs = args.runs if took < LONG_RUN_SECONDS else min(args.runs, 3)
-            times[key] = hyperfine_median(command, runs, env)
+            timed.append((key, command, args.rounds if took < LONG_RUN_SECONDS else 1))
+        # The languages take turns, round after round, so that a slow spell of the machine
+        # weighs on all of them alike; each median is over all the runs of its rounds.
+        samples = {key: [] for key, _, _ in timed}
+        for r in range(args.rounds):
+            for key, command, rounds in timed:
+                if r < rounds:
+                    runs = args.runs if rounds > 1 else min(args.runs, 3)
+                    samples[key] += hyperfine_times(command, runs, 1 if r == 0 else 0, env)
+        for key, _, _ in timed:
+            times[key] = median(samples[key])
             print(f"  {w:9} {key:11} {fmt_time(times[key]):>6} s", file=sys.stderr, flush=True)
         peak = peak_kib(commands[0][1], env)
         rows.append((w, times, peak))
@@ -242,18 +262,19 @@ def main():
 
     if not args.no_results:
         write_results(args.results, started, machine, peer_versions([p[0] for p in peers]),
-                      args.runs, table)
+                      args.runs, args.rounds, table)
     return 1 if failures else 0
 
 
-def write_results(path, started, machine, versions, runs, table):
+def write_results(path, started, machine, versions, runs, rounds, table):
     text = f"""# Benchmark results
 
 Written by `make bench` (bench/run_bench.py). Median wall seconds of each program, with the
 ratio voral32/peer in brackets; "peak MiB" is voral32's maximum resident set size. Every program
-printed the same result. hyperfine ran each one once to warm up and then {runs} times (3 times
-for programs slower than {LONG_RUN_SECONDS:g} s). Only ratios from one run compare: the machine
-is shared and its timings are noisy.
+printed the same result. hyperfine ran each one once to warm up and then {runs} times in each of
+{rounds} rounds, the languages taking turns round after round (programs slower than
+{LONG_RUN_SECONDS:g} s: one round of 3 runs); the median is over all those runs. Only ratios from
+one run compare: the machine is shared and its timings are noisy.
 
 Targets: voral32 at or under the fastest peer on every workload but start-up, which stays within
 {STARTUP_LIMIT:g}x PicoLisp's; under 0.5x newLISP on fib, tak, loop and progloop; progloop at most
