@@ -93,10 +93,34 @@ static Obj single_parameter(Obj params) {
 static Obj lambda_params(Obj f) { return is_cons(cdr(f)) ? car(cdr(f)) : Nil; }
 static Obj lambda_body(Obj f) { return is_cons(cdr(f)) ? cdr(cdr(f)) : Nil; }
 
-static Obj eval_body(Obj body) {
+// A form of a function's body, as eval_form evaluates it; but a cond form, the commonest body
+// there is, is run here step for step as eval_call runs it (the same checks, frame, ArgStack
+// entry and protection), sparing two calls.
+[[gnu::always_inline]] static inline Obj eval_body_form(Obj x) {
+  if (is_cons(x)) {
+    Obj f = car(x);
+    if (first_byte(f) == SYM_FSUBR && as_symbol(f)->value.fn == bi_cond) {
+      if (StackPointers.depth > EVAL_DEPTH_LIMIT) [[unlikely]] {
+        eval_depth_exceeded();
+      }
+      check_interrupt();
+      int32_t mark = protect_mark();
+      push_depth(x);
+      push_arg(cdr(x));
+      Obj value = cond_clauses(cdr(x));
+      StackPointers.arg--;
+      pop_depth();
+      protect_reset(mark);
+      return value;
+    }
+  }
+  return eval_form(x);
+}
+
+[[gnu::always_inline]] static inline Obj eval_body(Obj body) {
   Obj result = Nil;
   for (; is_cons(body); body = cdr(body)) {
-    result = eval_form(car(body));
+    result = eval_body_form(car(body));
   }
   return result;
 }
@@ -140,6 +164,16 @@ static Obj eval_body(Obj body) {
   }
 }
 
+// Undoes bind_parameters: the newest n VarStack entries, newest first.
+[[gnu::always_inline]] static inline void unbind_parameters(int n) {
+  const VarEntry* e = &VarStack[StackPointers.var];
+  for (int k = 0; k < n; k++, e--) {
+    e->symbol->kind = e->kind;
+    e->symbol->value = e->value;
+  }
+  StackPointers.var -= n;
+}
+
 template <int MODE>
 [[gnu::always_inline]] static inline Obj lambda_call_in(Obj f, Obj form) {
   Obj params = lambda_params(f);
@@ -150,9 +184,7 @@ template <int MODE>
   }
   bind_parameters(params, n, base);
   Obj result = eval_body(lambda_body(f));
-  for (int k = 0; k < n; k++) {
-    pop_binding();
-  }
+  unbind_parameters(n);
   if (MODE == CALL_FORM) {
     StackPointers.arg = base - 1;
   }
@@ -328,6 +360,30 @@ static inline uint32_t bits(int32_t n) { return static_cast<uint32_t>(n); }
 
 // The value of the leaf call x (whose operator is op), or nullptr when x is not one. Only the
 // form is looked at here; whether the full way could stop is the caller's to check.
+// The fixnum operator op applied to a and b.
+[[gnu::always_inline]] static inline Obj leaf_arith(uint8_t op, int32_t a, int32_t b) {
+  switch (op) {
+    case LEAF_ADD:
+      return leaf_result(bits(a) + bits(b));
+    case LEAF_SUB:
+      return leaf_result(bits(a) - bits(b));
+    case LEAF_MUL:
+      return leaf_result(bits(a) * bits(b));
+    case LEAF_LESS:
+      return a < b ? SymT : Nil;
+    case LEAF_GREATER:
+      return a > b ? SymT : Nil;
+    case LEAF_LESS_EQUAL:
+      return a <= b ? SymT : Nil;
+    case LEAF_GREATER_EQUAL:
+      return a >= b ? SymT : Nil;
+    case LEAF_EQUAL:
+      return a == b ? SymT : Nil;
+    default:
+      return a != b ? SymT : Nil;
+  }
+}
+
 // The list operators of leaf_compute: cons of two atoms, car and cdr of one.
 [[gnu::noinline]] static Obj leaf_list_compute(Obj rest, uint8_t op) {
   Obj last = cdr(rest);
@@ -371,26 +427,7 @@ static inline uint32_t bits(int32_t n) { return static_cast<uint32_t>(n); }
   if (!leaf_fixnum(car(rest), &a) || !leaf_fixnum(car(last), &b)) {
     return nullptr;
   }
-  switch (op) {
-    case LEAF_ADD:
-      return leaf_result(bits(a) + bits(b));
-    case LEAF_SUB:
-      return leaf_result(bits(a) - bits(b));
-    case LEAF_MUL:
-      return leaf_result(bits(a) * bits(b));
-    case LEAF_LESS:
-      return a < b ? SymT : Nil;
-    case LEAF_GREATER:
-      return a > b ? SymT : Nil;
-    case LEAF_LESS_EQUAL:
-      return a <= b ? SymT : Nil;
-    case LEAF_GREATER_EQUAL:
-      return a >= b ? SymT : Nil;
-    case LEAF_EQUAL:
-      return a == b ? SymT : Nil;
-    default:
-      return a != b ? SymT : Nil;
-  }
+  return leaf_arith(op, a, b);
 }
 
 // The leaf operator s stands for, or LEAF_NONE.
