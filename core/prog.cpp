@@ -44,7 +44,8 @@ static inline bool is_go_statement(Obj x) {
 
 // The same, but the frame and the entry are dropped by the jump unseen, so when nothing on the
 // way could stop (a depth limit, an interrupt, a full stack, a missing label) they are left out.
-static inline void enter_go(Obj form) {
+// Returns false when it took the full way.
+static inline bool enter_go(Obj form) {
   const StackPointersT& sp = StackPointers;
   Obj rest = cdr(form);
   if (sp.depth <= EVAL_DEPTH_LIMIT && InterruptRequested == 0 && sp.depth + 1 < sp.protect &&
@@ -52,15 +53,35 @@ static inline void enter_go(Obj form) {
     GoLabel = car(rest);
     set_car(ThrowRecord, GoTag);
     set_cdr(ThrowRecord, GoTag);
-    return;
+    return true;
   }
   enter_go_fully(form);
+  return false;
 }
 
-// Evaluates a cond statement as eval_form and bi_cond would, step for step, but a (go label)
-// among the forms of the chosen clause is only entered: then the result is true, and the
-// stacks are left for the caller to reset as the throw would have.
-static inline bool cond_statement_jumps(Obj form) {
+// The list cell of statements that holds the first occurrence of label, or a non-cons.
+static inline Obj find_label(Obj statements, Obj label) {
+  Obj at = statements;
+  while (is_cons(at) && car(at) != label) {
+    at = cdr(at);
+  }
+  return at;
+}
+
+/*
+** Evaluates the cond statement held by the list cell `self` of statements as eval_form and
+** bi_cond would, step for step, but a (go label) among the forms of the chosen clause is only
+** entered: then the result is true, and the stacks are left for the caller to reset as the
+** throw would have.
+**
+** The loop idiom, a go back to a label just before this statement, is carried out here: the
+** reset and the new evaluation of the statement would put back the very frame, ArgStack entry
+** and protection index that are already in place, and the checks made on the way would pass as
+** they passed the first time (the stacks stand where they stood), so only what could differ is
+** checked again: the statement is still there and still a cond, the label still found first
+** where it was, and no interrupt waiting (which the caller takes before the frame is pushed).
+*/
+static inline bool cond_statement_jumps(Obj form, Obj self, Obj statements) {
   if (StackPointers.depth > EVAL_DEPTH_LIMIT) {
     eval_depth_exceeded();
   }
@@ -68,31 +89,45 @@ static inline bool cond_statement_jumps(Obj form) {
   int32_t mark = protect_mark();
   push_depth(form);
   push_arg(cdr(form));
-  for (Obj p = cdr(form); is_cons(p); p = cdr(p)) {
-    Obj clause = car(p);
-    if (!is_cons(clause)) {
-      if (clause == Nil) {
+  for (;;) {
+    Obj go = nullptr;
+    for (Obj p = cdr(form); is_cons(p); p = cdr(p)) {
+      Obj clause = car(p);
+      if (!is_cons(clause)) {
+        if (clause == Nil) {
+          continue;
+        }
+        signal_error(SymCond, ERR_LIST_EXPECTED, clause);
+      }
+      if (eval_form(car(clause)) == Nil) {
         continue;
       }
-      signal_error(SymCond, ERR_LIST_EXPECTED, clause);
-    }
-    if (eval_form(car(clause)) == Nil) {
-      continue;
-    }
-    for (Obj body = cdr(clause); is_cons(body); body = cdr(body)) {
-      Obj x = car(body);
-      if (is_go_statement(x)) {
-        enter_go(x);
-        return true;
+      for (Obj body = cdr(clause); is_cons(body); body = cdr(body)) {
+        Obj x = car(body);
+        if (is_go_statement(x)) {
+          go = x;
+          break;
+        }
+        eval_form(x);
       }
-      eval_form(x);
+      break;
     }
-    break;
+    if (go == nullptr) {
+      StackPointers.arg--;
+      pop_depth();
+      protect_reset(mark);
+      return false;
+    }
+    if (!enter_go(go) || InterruptRequested != 0) {
+      return true;
+    }
+    Obj at = find_label(statements, GoLabel);
+    if (!is_cons(at) || cdr(at) != self || car(self) != form ||
+        !calls_builtin(car(form), SymCond, bi_cond)) {
+      return true;
+    }
+    protect_reset(mark);
   }
-  StackPointers.arg--;
-  pop_depth();
-  protect_reset(mark);
-  return false;
 }
 
 /*
@@ -110,6 +145,7 @@ static inline bool cond_statement_jumps(Obj form) {
 static Obj run_statements(Obj statements) {
   StackPointersT entry = StackPointers;  // the state the catch frame saved
   for (Obj p = ResumeFrom; is_cons(p);) {
+    Obj self = p;
     Obj x = car(p);
     p = cdr(p);
     if (!is_cons(x)) {
@@ -121,17 +157,14 @@ static Obj run_statements(Obj statements) {
       enter_go(x);
       jumped = true;
     } else if (calls_builtin(f, SymCond, bi_cond)) {
-      jumped = cond_statement_jumps(x);
+      jumped = cond_statement_jumps(x, self, statements);
     } else {
       eval_form(x);
     }
     if (jumped) {
       unwind_bindings(entry.var);
       StackPointers = entry;
-      Obj at = statements;
-      while (is_cons(at) && car(at) != GoLabel) {
-        at = cdr(at);
-      }
+      Obj at = find_label(statements, GoLabel);
       if (!is_cons(at)) {
         return GoTag;
       }

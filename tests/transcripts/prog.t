@@ -161,3 +161,44 @@ t
 [VORAL top level]
 => 
 
+
+### a_go_loop_sees_its_statements_changed_while_it_runs
+<<< input
+(setq stmts '(loop (cond ((< i 5) (print i) (setq i (+ i 1)) (cond ((= i 3) (rplaca (cdr stmts) '(cond (t (print 'changed) (return 99)))))) (go loop))) (return i)))
+(eval (cons 'prog (cons '((i 0)) stmts)))
+(setq stmts '(loop (cond ((< i 5) (print i) (setq i (+ i 1)) (cond ((= i 2) (rplacd stmts (cons '(print 'inserted) (cdr stmts))))) (go loop))) (return i)))
+(eval (cons 'prog (cons '((i 0)) stmts)))
+(prog ((i 0)) loop (cond ((< i 4) (setq i (+ i 1)) (cond ((= i 2) (ss))) (go loop))) (return i))
+(setq stmts '(loop (cond ((< i 5) (print i) (setq i (+ i 1)) (cond ((= i 3) (rplaca stmts 'other))) (go loop))) (return i)))
+(eval (cons 'prog (cons '((i 0)) stmts)))
+>>> merged
+=> (loop (cond ((< i 5) (print i) (setq i (+ i 1)) (cond ((= i 3) (rplaca (cdr stmts) '(cond (t (print 'changed) (return 99)))))) (go loop))) (return i))
+=> 0
+1
+2
+changed
+99
+=> (loop (cond ((< i 5) (print i) (setq i (+ i 1)) (cond ((= i 2) (rplacd stmts (cons '(print 'inserted) (cdr stmts))))) (go loop))) (return i))
+=> 0
+1
+inserted
+2
+inserted
+3
+inserted
+4
+inserted
+5
+=> [03] (cond ((< i 4) (setq i (+ i 1)) (cond ((= i 2) (ss))) (go loop)))
+[02] (prog ((i 0)) loop <**> (return i))
+[01] (eval (read))
+[00] (toplevel)
+4
+=> (loop (cond ((< i 5) (print i) (setq i (+ i 1)) (cond ((= i 3) (rplaca stmts 'other))) (go loop))) (return i))
+=> 0
+1
+2
+ERROR, go: no such label: loop
+=1=> 
+[VORAL top level]
+=> 
