@@ -144,17 +144,17 @@ static Obj lambda_body(Obj f) { return is_cons(cdr(f)) ? cdr(cdr(f)) : Nil; }
 [[gnu::always_inline]] static inline void bind_parameters(Obj params, int n, int32_t base) {
   int32_t i = base;
   if (StackPointers.var + n < VAR_STACK_SIZE) {
-    VarEntry* e = &VarStack[StackPointers.var];
+    int32_t v = StackPointers.var;
     for (Obj p = params; is_cons(p); p = cdr(p)) {
       Symbol* s = as_symbol(car(p));
-      ++e;
-      e->symbol = s;
-      e->kind = s->kind;
-      e->value = s->value;
+      VarEntry& e = VarStack[++v];
+      e.symbol = s;
+      e.kind = s->kind;
+      e.value = s->value;
       s->kind = SYM_VARIABLE;
       s->value.obj = ArgStack[i++];
     }
-    StackPointers.var += n;
+    StackPointers.var = v;
     return;
   }
   for (Obj p = params; is_cons(p); p = cdr(p)) {  // one of these pushes ends the run
@@ -166,12 +166,13 @@ static Obj lambda_body(Obj f) { return is_cons(cdr(f)) ? cdr(cdr(f)) : Nil; }
 
 // Undoes bind_parameters: the newest n VarStack entries, newest first.
 [[gnu::always_inline]] static inline void unbind_parameters(int n) {
-  const VarEntry* e = &VarStack[StackPointers.var];
-  for (int k = 0; k < n; k++, e--) {
-    e->symbol->kind = e->kind;
-    e->symbol->value = e->value;
+  int32_t v = StackPointers.var;
+  for (int k = 0; k < n; k++, v--) {
+    const VarEntry& e = VarStack[v];
+    e.symbol->kind = e.kind;
+    e.symbol->value = e.value;
   }
-  StackPointers.var -= n;
+  StackPointers.var = v;
 }
 
 template <int MODE>
