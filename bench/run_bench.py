@@ -2,13 +2,13 @@
 """Runs the benchmark suite: every workload in voral32 and in the peer interpreters.
 
 Each program prints one line "result: VALUE"; the runner checks that every language prints the
-same value, times each program with hyperfine (a warm-up, then several runs in each of a few
-rounds in which the languages take turns) and prints a table of median wall times with the ratio voral32/peer, voral32's peak memory, and whether each target
-holds. The table also goes into bench/RESULTS.md with the date and the machine.
+same value, times each program with hyperfine (a warm-up, then one run in each of several rounds
+in which the languages take turns) and prints a table of median wall times with the ratio
+voral32/peer, voral32's peak memory, and whether each target holds. The table also goes into
+bench/RESULTS.md with the date and the machine.
 
 Usage: run_bench.py --voral build-bench/voral32 [--runs N] [--rounds N] [--only fib,tak]
-       [--langs voral,newlisp]
-       [--results bench/RESULTS.md | --no-results]
+       [--langs voral,newlisp] [--results bench/RESULTS.md | --no-results]
 """
 
 import argparse
@@ -41,6 +41,7 @@ HALF_NEWLISP = {"fib", "tak", "loop", "progloop"}
 STARTUP_LIMIT = 2.0  # start-up against PicoLisp's
 PEAK_LIMIT_KIB = 32 * 1024
 LONG_RUN_SECONDS = 3.0  # a program slower than this gets fewer timed runs
+LONG_RUNS = 3
 
 RESULT_LINE = re.compile(r"^result: (\S+)\s*$", re.MULTILINE)
 
@@ -142,9 +143,9 @@ def peer_versions(langs):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--voral", required=True, help="the voral32 executable to measure")
-    parser.add_argument("--runs", type=int, default=int(os.environ.get("BENCH_RUNS", "5")),
+    parser.add_argument("--runs", type=int, default=int(os.environ.get("BENCH_RUNS", "1")),
                         help="timed runs of each program in each round")
-    parser.add_argument("--rounds", type=int, default=int(os.environ.get("BENCH_ROUNDS", "3")),
+    parser.add_argument("--rounds", type=int, default=int(os.environ.get("BENCH_ROUNDS", "15")),
                         help="rounds in which the languages take turns")
     parser.add_argument("--only", default=os.environ.get("BENCH_ONLY", ""),
                         help="comma-separated workloads (default: all)")
@@ -197,15 +198,15 @@ def main():
                 failures.append(f"{w}/{key}: printed {value}, voral32 printed {expected}")
                 times[key] = None
                 continue
-            timed.append((key, command, args.rounds if took < LONG_RUN_SECONDS else 1))
-        # The languages take turns, round after round, so that a slow spell of the machine
-        # weighs on all of them alike; each median is over all the runs of its rounds.
+            timed.append((key, command, args.rounds if took < LONG_RUN_SECONDS else LONG_RUNS))
+        # The languages take turns, run after run, so that a slow spell of the machine (whose
+        # speed changes by half from one second to the next) weighs on all of them alike; each
+        # median is over all the runs of its rounds.
         samples = {key: [] for key, _, _ in timed}
         for r in range(args.rounds):
             for key, command, rounds in timed:
                 if r < rounds:
-                    runs = args.runs if rounds > 1 else min(args.runs, 3)
-                    samples[key] += hyperfine_times(command, runs, 1 if r == 0 else 0, env)
+                    samples[key] += hyperfine_times(command, args.runs, 1 if r == 0 else 0, env)
         for key, _, _ in timed:
             times[key] = median(samples[key])
             print(f"  {w:9} {key:11} {fmt_time(times[key]):>6} s", file=sys.stderr, flush=True)
@@ -271,10 +272,11 @@ def write_results(path, started, machine, versions, runs, rounds, table):
 
 Written by `make bench` (bench/run_bench.py). Median wall seconds of each program, with the
 ratio voral32/peer in brackets; "peak MiB" is voral32's maximum resident set size. Every program
-printed the same result. hyperfine ran each one once to warm up and then {runs} times in each of
-{rounds} rounds, the languages taking turns round after round (programs slower than
-{LONG_RUN_SECONDS:g} s: one round of 3 runs); the median is over all those runs. Only ratios from
-one run compare: the machine is shared and its timings are noisy.
+printed the same result. hyperfine ran each one once to warm up and then {runs} time(s) in each
+of {rounds} rounds, the languages taking turns round after round (programs slower than
+{LONG_RUN_SECONDS:g} s: the first {LONG_RUNS} rounds only); the median is over all those runs.
+Only ratios from one run compare: the machine is shared, and its speed changes by half from one
+second to the next.
 
 Targets: voral32 at or under the fastest peer on every workload but start-up, which stays within
 {STARTUP_LIMIT:g}x PicoLisp's; under 0.5x newLISP on fib, tak, loop and progloop; progloop at most
