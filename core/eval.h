@@ -83,6 +83,8 @@ Obj bi_generic_cxr();
 // costs two protection slots. Usage:
 //   ListBuilder lb; list_begin(&lb); ... list_append(&lb, x); ... Obj l = list_end(&lb);
 // x must be protected or reachable while list_append allocates (it is linked before the reset).
+// Build one list at a time: list_append resets the protection index to its own head's slot, so
+// a second builder begun after this one would lose its slot.
 struct ListBuilder {
   int32_t mark;  // protection index before the head slot
   Obj head;
