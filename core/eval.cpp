@@ -129,9 +129,16 @@ static Obj lambda_body(Obj f) { return is_cons(cdr(f)) ? cdr(cdr(f)) : Nil; }
 // Returns the frame's base. Inlined into its callers: it is the inner loop of every call.
 [[gnu::always_inline]] static inline int32_t push_evaluated_arguments(Obj form) {
   int32_t base = StackPointers.arg + 1;
-  for (Obj a = cdr(form); is_cons(a); a = cdr(a)) {
-    Obj value = eval_form(car(a));
-    push_arg(value);
+  Obj a = cdr(form);
+  if (is_cons(a)) {
+    if (StackPointers.depth > EVAL_DEPTH_LIMIT) [[unlikely]] {
+      eval_depth_exceeded();
+    }
+    do {
+      Obj value = eval_form_past_limit_check(car(a));
+      push_arg(value);
+      a = cdr(a);
+    } while (is_cons(a));
   }
   push_mark(base);
   return base;
@@ -150,6 +157,7 @@ static Obj lambda_body(Obj f) { return is_cons(cdr(f)) ? cdr(cdr(f)) : Nil; }
       VarEntry& e = VarStack[++v];
       e.symbol = s;
       e.kind = s->kind;
+      e.leaf_op = s->leaf_op;
       e.value = s->value;
       s->kind = SYM_VARIABLE;
       s->value.obj = ArgStack[i++];
@@ -170,6 +178,7 @@ static Obj lambda_body(Obj f) { return is_cons(cdr(f)) ? cdr(cdr(f)) : Nil; }
   for (int k = 0; k < n; k++, v--) {
     const VarEntry& e = VarStack[v];
     e.symbol->kind = e.kind;
+    e.symbol->leaf_op = e.leaf_op;
     e.symbol->value = e.value;
   }
   StackPointers.var = v;
@@ -265,11 +274,16 @@ Obj bi_generic_cxr() { return generic_cxr_call(CxrMarker); }
 /*
 ** Leaf operators. A two-argument call of + - * < > <= >= = or /= whose arguments are a fixnum
 ** or a variable holding one is the commonest form there is (loop tests and counters, recursion
-** arguments). Such a call can neither fail nor be seen while it runs, so eval_cons computes it
-** on the spot, without the depth frame, the argument frame and the call of the routine. It
-** does so only when the full way could not stop either: no interrupt waiting, no depth limit,
-** no stack about to overflow, the symbol still the builtin it was registered as. In every
-** other case the form takes the full way, which checks and reports as usual.
+** arguments); cons of two atoms and car or cdr of a list held by a variable come next. Such a
+** call can neither fail nor be seen while it runs, so eval_cons computes it on the spot,
+** without the depth frame, the argument frame and the call of the routine. It does so only
+** when the full way could not stop either: no interrupt waiting, no depth limit, no stack about
+** to overflow. In every other case the form takes the full way, which checks and reports as
+** usual.
+**
+** A symbol's leaf_op names the routine it holds: it is set at registration, copied by synonym
+** and saved and restored by bindings together with the kind and the routine, so a kind 4
+** symbol with a leaf_op always holds that operator's routine, whatever its name.
 */
 enum LeafOp : uint8_t {
   LEAF_NONE,
@@ -285,10 +299,7 @@ enum LeafOp : uint8_t {
   LEAF_CONS,
   LEAF_CAR,  // the one-argument operators come last
   LEAF_CDR,
-  LEAF_OP_COUNT
 };
-
-static BuiltinFn LeafRoutines[LEAF_OP_COUNT];
 
 void mark_leaf_operators() {
   struct {
@@ -305,7 +316,6 @@ void mark_leaf_operators() {
   for (const auto& leaf : leaves) {
     Symbol* s = as_symbol(leaf.symbol);
     s->leaf_op = leaf.op;
-    LeafRoutines[leaf.op] = s->value.fn;
   }
 }
 
@@ -433,10 +443,7 @@ static inline uint32_t bits(int32_t n) { return static_cast<uint32_t>(n); }
 
 // The leaf operator s stands for, or LEAF_NONE.
 [[gnu::always_inline]] static inline uint8_t leaf_operator(Symbol* s) {
-  if (s->kind != SYM_SUBR || s->leaf_op == LEAF_NONE || LeafRoutines[s->leaf_op] != s->value.fn) {
-    return LEAF_NONE;
-  }
-  return s->leaf_op;
+  return s->kind == SYM_SUBR ? s->leaf_op : static_cast<uint8_t>(LEAF_NONE);
 }
 
 // True when `levels` nested forms could start as the full way starts them without stopping:

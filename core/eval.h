@@ -27,10 +27,17 @@ Obj eval_cons(Obj x);
 // Evaluates x. Inline, so that a variable or a self-evaluating atom costs no call wherever the
 // evaluator and the special forms evaluate one; only a cons form is a call (and the safe point
 // where Ctrl-C stops a runaway evaluation: no evaluation runs long without one).
+inline Obj eval_form_past_limit_check(Obj x);
 inline Obj eval_form(Obj x) {
   if (StackPointers.depth > EVAL_DEPTH_LIMIT) [[unlikely]] {
     eval_depth_exceeded();
   }
+  return eval_form_past_limit_check(x);
+}
+
+// eval_form after its depth limit check, for a caller that has made the check at the same depth
+// (the depth stands still between the arguments of one call).
+inline Obj eval_form_past_limit_check(Obj x) {
   uint8_t b = first_byte(x);
   if (b == TAG_CONS) {
     return eval_cons(x);

@@ -36,6 +36,7 @@ extern Obj ArgStack[ARG_STACK_SIZE];
 struct VarEntry {
   Symbol* symbol;
   uint8_t kind;
+  uint8_t leaf_op;  // saved with the kind, so that it always goes with the routine
   SymbolValue value;
 };
 extern VarEntry VarStack[VAR_STACK_SIZE];
@@ -119,11 +120,13 @@ inline void push_binding(Obj sym) {
   VarEntry& e = VarStack[++StackPointers.var];
   e.symbol = s;
   e.kind = s->kind;
+  e.leaf_op = s->leaf_op;
   e.value = s->value;
 }
 inline void pop_binding() {
   VarEntry& e = VarStack[StackPointers.var--];
   e.symbol->kind = e.kind;
+  e.symbol->leaf_op = e.leaf_op;
   e.symbol->value = e.value;
 }
 inline void unwind_bindings(int32_t to) {

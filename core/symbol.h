@@ -32,7 +32,8 @@ union SymbolValue {
 
 struct Symbol {
   uint8_t kind;
-  uint8_t leaf_op;  // a fixnum operator eval_cons may do in place (a LeafOp of core/eval.cpp)
+  uint8_t leaf_op;  // an operator eval_cons may do in place (a LeafOp of core/eval.cpp): set
+                    // only with the builtin's routine, and copied and saved along with it
   SymbolValue value;
   Obj plist;
   char* name;

@@ -141,6 +141,7 @@ Obj bi_synonym() {
   Symbol* t = as_symbol(target);
   Symbol* s = as_symbol(source);
   t->kind = s->kind;
+  t->leaf_op = s->leaf_op;  // goes with the routine
   t->value = s->value;  // the routine or the object, whichever the kind says
   t->plist = s->plist;  // the same list, not a copy
   return target;

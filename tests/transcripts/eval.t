@@ -347,3 +347,32 @@ t
 =1=> 
 [VORAL top level]
 => 
+
+### operators_done_in_place_follow_synonyms_and_bindings
+<<< input
+(setq l (list 7 8))
+(let ((car 1)) (synonym car +) (car 2 3))
+(car l)
+(prog ((+ 3)) (synonym + *) (return (+ 4 5)))
+(+ 4 5)
+(try (let ((car 0)) (synonym car cdr) (out (car l))))
+(car l)
+(synonym kar car)
+(synonym car cdr)
+(car l)
+(synonym car kar)
+(car l)
+>>> merged
+=> (7 8)
+=> 5
+=> 7
+=> 20
+=> 9
+=> (8)
+=> 7
+=> kar
+=> car
+=> (8)
+=> car
+=> 7
+=> 
