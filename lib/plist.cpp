@@ -154,32 +154,49 @@ Obj bi_setplist() {
   return l;
 }
 
+// Elements walked before the cycle test starts: a cycle is found as surely after them, and the
+// first match comes first either way, so only a long walk pays for the test.
+constexpr uint32_t UNCHECKED_STEPS = 4096;
+
 // The first element of alist whose car matches key, by objects_equal or by identity.
 static Obj find_association(Obj who, bool by_identity) {
   need_args(who, 2, 2);
   Obj key = arg(0);
   Obj alist = need_list(who, arg(1));
-  PlistWalk w;
-  walk_begin(&w, who, alist);
   // objects_equal takes a symbol only for itself and a fixnum only for a fixnum of the same
   // value, so such keys are compared here in place; every other key goes to objects_equal.
-  bool symbol_key = is_symbol(key);
+  bool identity = by_identity || is_symbol(key);
   bool fixnum_key = is_fixnum(key);
-  for (Obj x = alist; is_cons(x); x = walk_next(&w, x)) {
+  int32_t value = fixnum_key ? fixnum_value(key) : 0;
+  auto matches = [&](Obj x) {
     Obj e = car(x);
     if (!is_cons(e)) {
       signal_error(who, MSG_BAD_ALIST_ELEMENT, e);
     }
     Obj k = car(e);
     if (k == key) {
-      return e;
+      return true;
     }
-    if (by_identity || symbol_key) {
-      continue;
+    if (identity) {
+      return false;
     }
-    if (fixnum_key ? is_fixnum(k) && fixnum_value(k) == fixnum_value(key)
-                   : objects_equal_for(who, key, k)) {
-      return e;
+    return fixnum_key ? is_fixnum(k) && fixnum_value(k) == value : objects_equal_for(who, key, k);
+  };
+  Obj x = alist;
+  for (uint32_t n = 0; n < UNCHECKED_STEPS && is_cons(x); n++, x = cdr(x)) {
+    if (matches(x)) {
+      return car(x);
+    }
+  }
+  if (!is_cons(x)) {
+    return Nil;
+  }
+  PlistWalk w;
+  walk_begin(&w, who, x);
+  w.list = alist;  // the culprit of "circular list"
+  for (; is_cons(x); x = walk_next(&w, x)) {
+    if (matches(x)) {
+      return car(x);
     }
   }
   return Nil;

@@ -246,3 +246,30 @@ nil
 => nil
 => nil
 => 
+
+### circular_association_lists_are_searched_then_refused
+<<< input
+(setq al (list (cons 1 'a) (cons 2 'b) (cons 'x 'c)))
+(progn (rplacd (cddr al) al) t)
+(list (assoc 2 al) (assq 'x al) (assoc "s" (list (cons "s" 1))))
+(assoc 9 al)
+(setq n 0)
+(setq long nil)
+(while (< n 5000) (setq long (cons (cons n n) long)) (setq n (+ n 1)))
+(progn (rplacd (lastcons long) (cdr long)) t)
+(assoc 0 long)
+(protect (assq 'nope long) 'refused)
+>>> merged
+=> ((1 . a) (2 . b) (x . c))
+=> t
+=> ((2 . b) (x . c) ("s" . 1))
+=> ERROR, assoc: circular list: ((1 . a) (2 . b) (x . c) (1 . a) (2 . b) (x . c) ...)
+=1=> 0
+=1=> nil
+=1=> nil
+=1=> t
+=1=> (0 . 0)
+=1=> nil
+=1=> 
+[VORAL top level]
+=> 
