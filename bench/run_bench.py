@@ -200,18 +200,24 @@ def main():
                 continue
             timed.append((key, command, args.rounds if took < LONG_RUN_SECONDS else LONG_RUNS))
         # The languages take turns, run after run, so that a slow spell of the machine (whose
-        # speed changes by half from one second to the next) weighs on all of them alike; each
-        # median is over all the runs of its rounds.
-        samples = {key: [] for key, _, _ in timed}
+        # speed changes by half from one second to the next) falls on all of them alike. Each
+        # time is the median of all the runs of its rounds; each ratio voral32/peer is the
+        # median of the ratios within the rounds, whose runs lie seconds apart, so that a
+        # voral32 run in a slow spell is set against a peer run in the same spell.
+        rounds_of = {key: [] for key, _, _ in timed}
         for r in range(args.rounds):
             for key, command, rounds in timed:
                 if r < rounds:
-                    samples[key] += hyperfine_times(command, args.runs, 1 if r == 0 else 0, env)
+                    runs = hyperfine_times(command, args.runs, 1 if r == 0 else 0, env)
+                    rounds_of[key].append(median(runs))
+        ratios = {}
         for key, _, _ in timed:
-            times[key] = median(samples[key])
+            times[key] = median(rounds_of[key])
             print(f"  {w:9} {key:11} {fmt_time(times[key]):>6} s", file=sys.stderr, flush=True)
+            pairs = list(zip(rounds_of.get("voral", []), rounds_of[key]))
+            ratios[key] = median([v / t for v, t in pairs]) if pairs else None
         peak = peak_kib(commands[0][1], env)
-        rows.append((w, times, peak))
+        rows.append((w, times, ratios, peak))
     shutil.rmtree(cache, ignore_errors=True)
 
     lines = []
@@ -220,25 +226,24 @@ def main():
     lines.append("| " + " | ".join(header) + " |")
     lines.append("|" + "---|" * len(header))
     misses = []
-    loop_time = next((t.get("voral") for w, t, _ in rows if w == "loop"), None)
-    for w, times, peak in rows:
+    loop_time = next((t.get("voral") for w, t, _, _ in rows if w == "loop"), None)
+    for w, times, ratios, peak in rows:
         v = times.get("voral")
         cells = [w, fmt_time(v)]
         for key, *_ in peers:
             t = times.get(key)
-            ratio = v / t if v is not None and t else None
+            ratio = ratios.get(key) if v is not None else None
             cells.append(fmt_time(t) if t is None else f"{fmt_time(t)} ({fmt_ratio(ratio)})")
-        peer_times = [(times[k], name) for k, name, *_ in peers if times.get(k)]
+        peer_times = [(times[k], name, k) for k, name, *_ in peers if times.get(k)]
         fastest = min(peer_times) if peer_times else None
-        vs_fastest = v / fastest[0] if v is not None and fastest else None
-        newlisp = times.get("newlisp")
-        vs_newlisp = v / newlisp if v is not None and newlisp else None
+        vs_fastest = ratios.get(fastest[2]) if v is not None and fastest else None
+        vs_newlisp = ratios.get("newlisp") if v is not None else None
         missed = []
         if v is None:
             missed.append("no time")
         elif w == "startup":
-            pico = times.get("picolisp")
-            if pico and v / pico > STARTUP_LIMIT:
+            vs_pico = ratios.get("picolisp")
+            if vs_pico is not None and vs_pico > STARTUP_LIMIT:
                 missed.append(f"over {STARTUP_LIMIT:g}x PicoLisp")
         elif vs_fastest is not None and vs_fastest > 1.0:
             missed.append("over the fastest")
@@ -271,10 +276,11 @@ def write_results(path, started, machine, versions, runs, rounds, table):
     text = f"""# Benchmark results
 
 Written by `make bench` (bench/run_bench.py). Median wall seconds of each program, with the
-ratio voral32/peer in brackets; "peak MiB" is voral32's maximum resident set size. Every program
+ratio voral32/peer in brackets (the median of the ratios of runs made in the same round, a few
+seconds apart); "peak MiB" is voral32's maximum resident set size. Every program
 printed the same result. hyperfine ran each one once to warm up and then {runs} time(s) in each
 of {rounds} rounds, the languages taking turns round after round (programs slower than
-{LONG_RUN_SECONDS:g} s: the first {LONG_RUNS} rounds only); the median is over all those runs.
+{LONG_RUN_SECONDS:g} s: the first {LONG_RUNS} rounds only); the median is over the rounds.
 Only ratios from one run compare: the machine is shared, and its speed changes by half from one
 second to the next.
 
