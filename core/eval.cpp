@@ -201,10 +201,6 @@ template <int MODE>
   return result;
 }
 
-static Obj lambda_call(Obj f, Obj form, int mode) {
-  return mode == CALL_FORM ? lambda_call_in<CALL_FORM>(f, form) : lambda_call_in<CALL_FRAME>(f, form);
-}
-
 static Obj vlambda_call(Obj f, Obj form, int mode) {
   Obj p = single_parameter(lambda_params(f));
   int32_t saved_vlambda = StackPointers.vlambda;
@@ -306,16 +302,21 @@ void mark_leaf_operators() {
     Obj symbol;
     LeafOp op;
   } const leaves[] = {
-      {SymPlus, LEAF_ADD},         {SymMinus, LEAF_SUB},
-      {SymTimes, LEAF_MUL},        {SymLess, LEAF_LESS},
-      {SymGreater, LEAF_GREATER},  {SymLessEqual, LEAF_LESS_EQUAL},
-      {SymGreaterEqual, LEAF_GREATER_EQUAL}, {SymNumEqual, LEAF_EQUAL},
-      {SymNumNotEqual, LEAF_NOT_EQUAL}, {SymCons, LEAF_CONS},
-      {SymCar, LEAF_CAR},          {SymCdr, LEAF_CDR},
+      {SymPlus, LEAF_ADD},
+      {SymMinus, LEAF_SUB},
+      {SymTimes, LEAF_MUL},
+      {SymLess, LEAF_LESS},
+      {SymGreater, LEAF_GREATER},
+      {SymLessEqual, LEAF_LESS_EQUAL},
+      {SymGreaterEqual, LEAF_GREATER_EQUAL},
+      {SymNumEqual, LEAF_EQUAL},
+      {SymNumNotEqual, LEAF_NOT_EQUAL},
+      {SymCons, LEAF_CONS},
+      {SymCar, LEAF_CAR},
+      {SymCdr, LEAF_CDR},
   };
   for (const auto& leaf : leaves) {
-    Symbol* s = as_symbol(leaf.symbol);
-    s->leaf_op = leaf.op;
+    as_symbol(leaf.symbol)->leaf_op = leaf.op;
   }
 }
 
@@ -369,8 +370,6 @@ static inline uint32_t bits(int32_t n) { return static_cast<uint32_t>(n); }
   return ((1u << b) & VALUE_KINDS) != 0;
 }
 
-// The value of the leaf call x (whose operator is op), or nullptr when x is not one. Only the
-// form is looked at here; whether the full way could stop is the caller's to check.
 // The fixnum operator op applied to a and b.
 [[gnu::always_inline]] static inline Obj leaf_arith(uint8_t op, int32_t a, int32_t b) {
   switch (op) {
@@ -421,6 +420,8 @@ static inline uint32_t bits(int32_t n) { return static_cast<uint32_t>(n); }
   return l == Nil ? Nil : nullptr;  // anything else is the full way's error
 }
 
+// The value of the leaf call x (whose operator is op), or nullptr when x is not one. Only the
+// form is looked at here; whether the full way could stop is the caller's to check.
 [[gnu::always_inline]] static inline Obj leaf_compute(Obj x, uint8_t op) {
   Obj rest = cdr(x);
   if (!is_cons(rest)) {
@@ -483,11 +484,7 @@ static inline uint32_t bits(int32_t n) { return static_cast<uint32_t>(n); }
     if (value == nullptr) {
       return nullptr;
     }
-  } else if (b >= FIRST_CELL_TAG) {
-    value = form;
-  } else if (((1u << b) & VALUE_KINDS) != 0) {
-    value = symbol_value(form);
-  } else {
+  } else if (!leaf_value(form, &value)) {
     return nullptr;
   }
   as_symbol(sym)->value.obj = value;
@@ -599,11 +596,9 @@ Obj apply_form(Obj f, Obj form, int mode) {
   int chain = 0;
   if (is_cons(f)) {
     Obj head = car(f);
-    if (head == SymLambda) {
-      if (mode == CALL_FRAME) {
-        return lambda_call_in<CALL_FRAME>(f, form);  // mapcar, funcall and apply come here
-      }
-      return lambda_call(f, form, mode);
+    if (head == SymLambda) {  // mapcar, funcall and apply come here with a frame
+      return mode == CALL_FRAME ? lambda_call_in<CALL_FRAME>(f, form)
+                                : lambda_call_in<CALL_FORM>(f, form);
     }
     if (head == SymVlambda) {
       return vlambda_call(f, form, mode);

@@ -25,6 +25,13 @@ static inline bool is_go_statement(Obj x) {
   return is_cons(x) && calls_builtin(car(x), SymGo, bi_go);
 }
 
+// Sets the label and the throw record as the throw of a go to label would.
+static inline void aim_go(Obj label) {
+  GoLabel = label;
+  set_car(ThrowRecord, GoTag);
+  set_cdr(ThrowRecord, GoTag);
+}
+
 // Evaluates a (go label) form as eval_form and bi_go would, up to the throw: the same checks,
 // the same depth frame and ArgStack entry, the same error, the label and the throw record set.
 [[gnu::noinline]] static void enter_go_fully(Obj form) {
@@ -37,9 +44,7 @@ static inline bool is_go_statement(Obj x) {
   if (!is_cons(cdr(form))) {
     signal_error(SymGo, "label required", nullptr);
   }
-  GoLabel = car(cdr(form));
-  set_car(ThrowRecord, GoTag);
-  set_cdr(ThrowRecord, GoTag);
+  aim_go(car(cdr(form)));
 }
 
 // The same, but the frame and the entry are dropped by the jump unseen, so when nothing on the
@@ -50,9 +55,7 @@ static inline bool enter_go(Obj form) {
   Obj rest = cdr(form);
   if (sp.depth <= EVAL_DEPTH_LIMIT && InterruptRequested == 0 && sp.depth + 1 < sp.protect &&
       sp.arg + 1 < ARG_STACK_SIZE && is_cons(rest)) [[likely]] {
-    GoLabel = car(rest);
-    set_car(ThrowRecord, GoTag);
-    set_cdr(ThrowRecord, GoTag);
+    aim_go(car(rest));
     return true;
   }
   enter_go_fully(form);
@@ -182,10 +185,7 @@ static Obj run_body(Obj statements) {
     if (r != GoTag) {
       return Nil;
     }
-    Obj at = statements;
-    while (is_cons(at) && car(at) != GoLabel) {
-      at = cdr(at);
-    }
+    Obj at = find_label(statements, GoLabel);
     if (!is_cons(at)) {
       signal_error(SymGo, "no such label", GoLabel);
     }
