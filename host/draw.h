@@ -1,4 +1,4 @@
-// host/draw.h: pixel drawing, colour numbers and text, shared inside the graphics host.
+// host/draw.h: pixel drawing and colour numbers, shared inside the graphics host.
 //
 // Invariants:
 // - Every drawing routine here takes SurfaceLock for the time it touches pixels and calls
@@ -17,8 +17,6 @@
 
 // Colours (host/color.cpp).
 extern int32_t current_color;  // colour of all drawing, 7 (white) at start
-extern double font_scale_x;     // a text cell is 10 * font_scale_x pixels wide
-extern double font_scale_y;     // and 20 * font_scale_y pixels high
 Rgb color_of(int32_t n);
 // The colour number of a device colour, as pget gives it: -(R * 65536 + G * 256 + B).
 int32_t color_number_of(Rgb c);
@@ -49,9 +47,3 @@ int32_t read_point(int32_t x, int32_t y);
 // Fills an inclusive rectangle in a colour number; used by the image loader. It neither checks
 // nor creates the window.
 void fill_rect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t color);
-
-// Text (host/color.cpp): Shift-JIS bytes in cells of cell_w by cell_h pixels, the first cell's
-// top-left corner at (x, top); only glyph pixels are painted, in colour c. A double-byte
-// character takes two cells. Draws nothing when no font can be loaded.
-void draw_text(const char* text, int64_t x, int64_t top, int32_t cell_w, int32_t cell_h,
-               Rgb c);

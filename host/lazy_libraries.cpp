@@ -17,7 +17,6 @@
 #include <dlfcn.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include FT_OUTLINE_H
 
 namespace {
 
@@ -101,8 +100,7 @@ struct FreetypeRoutines {
   decltype(&FT_Init_FreeType) init_freetype;
   decltype(&FT_Load_Glyph) load_glyph;
   decltype(&FT_New_Face) new_face;
-  decltype(&FT_Outline_Render) outline_render;
-  decltype(&FT_Outline_Translate) outline_translate;
+  decltype(&FT_Render_Glyph) render_glyph;
   decltype(&FT_Set_Char_Size) set_char_size;
 };
 
@@ -116,8 +114,7 @@ FreetypeRoutines open_freetype() {
              find_routine(h, "FT_Init_FreeType", &r.init_freetype) &&
              find_routine(h, "FT_Load_Glyph", &r.load_glyph) &&
              find_routine(h, "FT_New_Face", &r.new_face) &&
-             find_routine(h, "FT_Outline_Render", &r.outline_render) &&
-             find_routine(h, "FT_Outline_Translate", &r.outline_translate) &&
+             find_routine(h, "FT_Render_Glyph", &r.render_glyph) &&
              find_routine(h, "FT_Set_Char_Size", &r.set_char_size);
   return r;
 }
@@ -242,14 +239,8 @@ extern "C" FT_Error FT_New_Face(FT_Library library, const char* filepathname, FT
   return freetype().new_face(library, filepathname, face_index, aface);
 }
 
-extern "C" FT_Error FT_Outline_Render(FT_Library library, FT_Outline* outline,
-                                      FT_Raster_Params* params) {
-  return freetype().outline_render(library, outline, params);
-}
-
-extern "C" void FT_Outline_Translate(const FT_Outline* outline, FT_Pos x_offset,
-                                     FT_Pos y_offset) {
-  freetype().outline_translate(outline, x_offset, y_offset);
+extern "C" FT_Error FT_Render_Glyph(FT_GlyphSlot slot, FT_Render_Mode render_mode) {
+  return freetype().render_glyph(slot, render_mode);
 }
 
 extern "C" FT_Error FT_Set_Char_Size(FT_Face face, FT_F26Dot6 char_width, FT_F26Dot6 char_height,

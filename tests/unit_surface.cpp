@@ -9,11 +9,13 @@
 #include <limits>
 #include <mutex>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "host/draw.h"
 #include "host/surface.h"
+#include "host/text.h"
 
 namespace {
 
@@ -448,6 +450,69 @@ TEST(Text, glyph_pixels_lie_in_their_cells_in_the_exact_colour) {
     EXPECT_LE(ink.maxx, t.x + t.cells * t.w - 1) << t.text;
     EXPECT_GE(ink.miny, t.top) << t.text;
     EXPECT_LE(ink.maxy, t.top + t.h - 1) << t.text;
+  }
+}
+
+// The lit pixels as a picture, '#' lit, '.' dark, one line a row.
+std::string picture() {
+  std::string out;
+  std::lock_guard<std::mutex> hold(SurfaceLock);
+  for (int32_t y = 0; y < DrawSurface.height; y++) {
+    for (int32_t x = 0; x < DrawSurface.width; x++) {
+      Rgb c = 0;
+      surface_get(x, y, &c);
+      out += c != 0 ? '#' : '.';
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+// The number of 8-connected pieces the lit pixels form: the strokes a reader sees as joined.
+int connected_pieces() {
+  std::set<Point> left = lit();
+  int pieces = 0;
+  while (!left.empty()) {
+    pieces++;
+    std::vector<Point> todo = {*left.begin()};
+    left.erase(left.begin());
+    while (!todo.empty()) {
+      Point p = todo.back();
+      todo.pop_back();
+      for (int32_t dy = -1; dy <= 1; dy++) {
+        for (int32_t dx = -1; dx <= 1; dx++) {
+          auto next = left.find({p.first + dx, p.second + dy});
+          if (next != left.end()) {
+            todo.push_back(*next);
+            left.erase(next);
+          }
+        }
+      }
+    }
+  }
+  return pieces;
+}
+
+TEST(Text, letters_keep_their_strokes_joined_at_small_cells) {
+  if (!font_installed()) {
+    GTEST_SKIP() << "no Mincho font";
+  }
+  struct Letter {
+    const char* text;
+    int pieces;  // separate strokes of the letter as printed
+  };
+  const Letter letters[] = {
+      {"A", 1}, {"M", 1}, {"N", 1}, {"U", 1}, {"W", 1}, {"h", 1}, {"k", 1}, {"m", 1},
+      {"n", 1}, {"u", 1}, {"e", 1}, {"s", 1}, {"i", 2}, {"j", 2}, {"=", 2}, {":", 2},
+  };
+  const std::pair<int32_t, int32_t> cells[] = {{8, 16}, {10, 20}, {20, 40}};
+  for (const auto& [w, h] : cells) {
+    for (const Letter& l : letters) {
+      fresh_surface(w + 8, h + 8);
+      draw_text(l.text, 4, 4, w, h, WHITE);
+      EXPECT_EQ(connected_pieces(), l.pieces)
+          << l.text << " in a cell of " << w << "x" << h << ":\n" << picture();
+    }
   }
 }
 
