@@ -7,8 +7,9 @@ PACKAGES += libfreetype-dev fonts-ipafont-mincho libsdl2-dev xvfb xdotool x11-ap
 # Console: line editing and history, and the terminal test.
 PACKAGES += libedit-dev tmux
 
-# make bench only: the peer interpreters it measures against, hyperfine and GNU time.
-BENCH_PACKAGES := picolisp newlisp tinyscheme clisp guile-3.0 hyperfine time
+# make bench only: the peer interpreters it measures against (Lisps, and Lua 5.4 and LuaJIT as the
+# reference for a fast interpreter), hyperfine and GNU time.
+BENCH_PACKAGES := picolisp newlisp tinyscheme clisp guile-3.0 lua5.4 luajit hyperfine time
 
 # make fuzz only: clang's libFuzzer (make test runs a short fuzz smoke when they are installed).
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
@@ -71,7 +72,8 @@ test: build
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
-# Times every workload of bench/ in a Release build and in the peers; writes bench/RESULTS.md.
+# Times every workload of bench/ in a Release build and in the peers, the scaling run and the
+# collection pauses; writes bench/RESULTS.md.
 bench: deps bench-deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target voral32

@@ -1,0 +1,13 @@
+; Scaling: @PASSES@ passes, each building a list of @N@ numbers, reversing it and counting it.
+(setq total 0)
+(setq pass 0)
+(while (< pass @PASSES@)
+  (setq l nil)
+  (setq i 0)
+  (while (< i @N@)
+    (setq l (cons i l))
+    (setq i (+ i 1)))
+  (setq total (+ total (length (reverse l))))
+  (setq pass (+ pass 1)))
+(progn (princ "result: ") (princ total) (terpri) nil)
+(exit)
