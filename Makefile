@@ -6,6 +6,8 @@ PACKAGES := cmake g++ make python3 libgtest-dev
 PACKAGES += libfreetype-dev fonts-ipafont-mincho libsdl2-dev xvfb xdotool x11-apps
 # Console: line editing and history, and the terminal test.
 PACKAGES += libedit-dev tmux
+# Scripts as CGI programs: the web server and the client of their test.
+PACKAGES += lighttpd curl
 
 # make bench only: the peer interpreters it measures against (Lisps, and Lua 5.4 and LuaJIT as the
 # reference for a fast interpreter), hyperfine and GNU time.

@@ -163,7 +163,12 @@ void fatal_error(const char* message) {
   exit_program(1);
 }
 
+void (*ErrorEndHook)() = nullptr;
+
 void error_break_loop() {
+  if (ErrorEndHook != nullptr) {
+    ErrorEndHook();
+  }
   if (console_released) {
     exit_program(0);
   }

@@ -53,6 +53,10 @@ Obj catch_call_passing(CatchRoutine routine, Obj argument, bool* passing);
 [[noreturn]] void error_break_loop();
 // Ends the process with status after writing out pending console output.
 [[noreturn]] void exit_program(int status);
+// When set, an error that would open the break loop ends the program through this routine
+// instead, after its message: a script run without a console has nobody to answer the break
+// loop's prompt. The routine must not return.
+extern void (*ErrorEndHook)();
 // When set, fatal_error hands its message to this routine before anything is printed. The
 // routine must not return: the fuzz harnesses jump back to their own loop from it, so that one
 // process can meet many fatal overflows.

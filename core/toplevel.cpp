@@ -15,6 +15,8 @@
 #include "io/printer.h"
 #include "io/reader.h"
 
+int ScriptMode = SCRIPT_NONE;
+
 static bool FirstCall;
 static bool ScriptLoaded;
 
@@ -36,9 +38,32 @@ static void load_startup_script(const char* path, bool echo, bool marks_loaded) 
   channel_puts(PM_WRITE, StdoutChannel, "# Loading done.\n");
 }
 
+// A script run without a console: init.v, then the script named after the program or else the
+// one on the command line, silently and once; its end is the end of the process. A (toplevel)
+// that the script itself evaluates ends the run as the script's end would, so standard input is
+// never read as code.
+[[noreturn]] static void run_script_once() {
+  if (FirstCall) {
+    exit_program(0);
+  }
+  FirstCall = true;
+  bool self = can_open(script_self_path);
+  if (!self && script_arg == nullptr) {
+    signal_error(SymToplevel, "no script to run", nullptr);
+  }
+  if (can_open(script_init_path)) {
+    load_file(make_string(script_init_path), false);
+  }
+  load_file(make_string(self ? script_self_path : script_arg), false);
+  exit_program(0);
+}
+
 // (toplevel) -> does not return
 Obj bi_toplevel() {
   need_args(SymToplevel, 0, 0);
+  if (!console_dialogue()) {
+    run_script_once();
+  }
   if (!FirstCall) {
     FirstCall = true;
     if (can_open(script_init_path)) {
@@ -75,6 +100,9 @@ void run_top_level() {
     BreakLevel = 0;
     PrintFlag = 1;
     catch_eval(TopToplevelForm, TopTags);
+    if (!console_dialogue()) {
+      exit_program(0);  // a reset ends a script run without a console
+    }
     channel_puts(PM_WRITE, StdoutChannel, "\n[VORAL top level]\n");
   }
 }

@@ -17,6 +17,7 @@
 #include "core/eval.h"
 #include "core/stack.h"
 #include "core/symbol.h"
+#include "core/toplevel.h"
 #include "host/draw.h"
 #include "host/surface.h"
 #include "host/window.h"
@@ -290,11 +291,15 @@ Obj bi_save_bmp() {
   if (!has_image_suffix(name)) {
     signal_error(SymSaveBmp, "bad file name", file);
   }
-  channel_printf(PM_WRITE, StdoutChannel, "# Saving BMP: %s ...\n", name);
+  if (console_dialogue()) {
+    channel_printf(PM_WRITE, StdoutChannel, "# Saving BMP: %s ...\n", name);
+  }
   // The requested client size is saved, whatever the surface's actual size.
   if (save_window_image(name, 0, 0, window_width - 1, window_height - 1) != IMG_OK) {
     signal_error(SymSaveBmp, "can't save BMP", file);
   }
-  channel_printf(PM_WRITE, StdoutChannel, "# Saving BMP: %s ...done.\n", name);
+  if (console_dialogue()) {
+    channel_printf(PM_WRITE, StdoutChannel, "# Saving BMP: %s ...done.\n", name);
+  }
   return Nil;
 }

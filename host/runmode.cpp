@@ -5,6 +5,7 @@
 #include "core/eval.h"
 #include "core/stack.h"
 #include "core/symbol.h"
+#include "core/toplevel.h"
 #include "host/draw.h"
 #include "host/window.h"
 #include "io/channel.h"
@@ -21,7 +22,9 @@ static void enter_run_mode() {
     return;
   }
   close_interactive_window();
-  channel_puts(PM_WRITE, StdoutChannel, "# Entering run mode...\n");
+  if (console_dialogue()) {
+    channel_puts(PM_WRITE, StdoutChannel, "# Entering run mode...\n");
+  }
   run_mode = 1;
   eval_event_form(EVENT_INIT);
   show_drawing_window(1);

@@ -1,11 +1,15 @@
-// host/startup.cpp: the script names derived from the program's path and command line, and the
-// start-up sequence.
+// host/startup.cpp: the script names derived from the program's path and command line, the
+// start-up sequence, and the way a script ends when it runs without a console (from a shell, or
+// as a CGI program under a web server).
 
 #include "host/startup.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
+#include <unistd.h>
 
 #include "core/builtins.h"
 #include "core/error.h"
@@ -75,23 +79,109 @@ void derive_script_names(const char* program_path, const char* command_line) {
   }
 }
 
+// ---------------------------------------------------------------------------------------------
+// Scripts run without a console
+
+// A web server sets GATEWAY_INTERFACE for a CGI program; VORAL_SCRIPT (any value but empty or
+// "0") asks for the same quiet run from a shell.
+static int script_mode_from_environment() {
+  const char* gateway = getenv("GATEWAY_INTERFACE");
+  if (gateway != nullptr && gateway[0] != '\0') {
+    return SCRIPT_CGI;
+  }
+  const char* script = getenv("VORAL_SCRIPT");
+  if (script != nullptr && script[0] != '\0' && strcmp(script, "0") != 0) {
+    return SCRIPT_SHELL;
+  }
+  return SCRIPT_NONE;
+}
+
+// The response a failing CGI script gives when it has written nothing itself: the server then
+// has a proper answer for its client, and the reason is in its log.
+static const char CGI_ERROR_RESPONSE[] =
+    "Status: 500 Internal Server Error\r\n"
+    "Content-Type: text/plain\r\n"
+    "\r\n"
+    "500 Internal Server Error\n";
+
+static bool ResponseStarted;  // some byte of the script's output has gone to the server
+
+// Standard output of a CGI script, written straight to the descriptor and noted, so that an
+// error knows whether the response has begun. Returns the bytes written, 0 on failure.
+static ssize_t write_response(void*, const char* data, size_t n) {
+  size_t done = 0;
+  while (done < n) {
+    ssize_t w = write(STDOUT_FILENO, data + done, n - done);
+    if (w < 0 && errno == EINTR) {
+      continue;
+    }
+    if (w <= 0) {
+      break;
+    }
+    done += static_cast<size_t>(w);
+    ResponseStarted = true;
+  }
+  return static_cast<ssize_t>(done);
+}
+
+// The error's message is already on standard error (for a CGI program, the server's log).
+[[noreturn]] static void end_script_after_error() {
+  // Pending characters count as begun: they are written out on the way to the end.
+  if (ScriptMode == SCRIPT_CGI && !ResponseStarted && StdoutChannel->length == 0) {
+    channel_puts(PM_WRITE, StdoutChannel, CGI_ERROR_RESPONSE);
+  }
+  exit_program(1);
+}
+
+// The fatal message goes where error lines go, not into the script's output.
+[[noreturn]] static void end_script_after_fatal_error(const char* message) {
+  FatalErrorHook = nullptr;  // a fault while reporting takes the plain way out
+  channel_printf(PM_WRITE, StderrChannel, "FATAL ERROR: %s\n", message);
+  end_script_after_error();
+}
+
+static void prepare_script_run() {
+  ErrorEndHook = end_script_after_error;
+  FatalErrorHook = end_script_after_fatal_error;
+  if (ScriptMode != SCRIPT_CGI) {
+    return;
+  }
+  cookie_io_functions_t response = {nullptr, write_response, nullptr, nullptr};
+  FILE* stream = fopencookie(nullptr, "w", response);
+  if (stream != nullptr) {
+    StdoutChannel->stream = stream;
+  }
+  // A CGI program draws on the headless surface alone: a desktop named in the server's
+  // environment is none of its business.
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+}
+
 void start_voral(const char* program_path, const char* command_line) {
   derive_script_names(program_path, command_line);
   console_released = 0;
+  ScriptMode = script_mode_from_environment();
   register_core();
   register_host();
+  if (!console_dialogue()) {
+    prepare_script_run();
+  }
   evaluate_prelude();
   Channel* out = StdoutChannel;
-  channel_puts(PM_WRITE, out, "# VORAL for WIN32(X86)");
-  channel_puts(PM_WRITE, out, " ");
-  channel_puts(PM_WRITE, out, "Release 3.03 (1999-01-14)");
-  channel_puts(PM_WRITE, out, ".\n");
-  channel_puts(PM_WRITE, out, "# Linux x86-64 edition, made by the VORAL developers\n");
-  channel_puts(PM_WRITE, out, "# BUILD MODE: ");
-  channel_puts(PM_WRITE, out, "D\n");
+  if (console_dialogue()) {
+    channel_puts(PM_WRITE, out, "# VORAL for WIN32(X86)");
+    channel_puts(PM_WRITE, out, " ");
+    channel_puts(PM_WRITE, out, "Release 3.03 (1999-01-14)");
+    channel_puts(PM_WRITE, out, ".\n");
+    channel_puts(PM_WRITE, out, "# Linux x86-64 edition, made by the VORAL developers\n");
+    channel_puts(PM_WRITE, out, "# BUILD MODE: ");
+    channel_puts(PM_WRITE, out, "D\n");
+  }
   build_event_forms();
-  channel_puts(PM_WRITE, out, "# Initialize (1) complete.\n");
-  channel_puts(PM_WRITE, out, "# Initialize (2) complete.\n");
+  if (console_dialogue()) {
+    channel_puts(PM_WRITE, out, "# Initialize (1) complete.\n");
+    channel_puts(PM_WRITE, out, "# Initialize (2) complete.\n");
+  }
   init_console();  // from here on Ctrl-C has a break loop to go to
   run_top_level();
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/error.h"
+#include "core/toplevel.h"
 #include "io/console.h"
 #include "io/reader.h"
 
@@ -51,6 +52,9 @@ bool is_standard_channel(const Channel* ch) {
 
 int channel_getc(Channel* ch) {
   if (ch == StdinChannel) {
+    if (ScriptMode == SCRIPT_CGI) {
+      return -1;  // a request body is reached through readin alone, never as console input
+    }
     int c = console_getc();
     if (c == -1) {
       return -1;

@@ -12,6 +12,7 @@
 #include "core/eval.h"
 #include "core/stack.h"
 #include "core/symbol.h"
+#include "core/toplevel.h"
 #include "io/codec.h"
 
 static Obj CommaMarker;
@@ -103,7 +104,7 @@ static int next_char(Channel* ch) {
     ch->buffer[ch->length + 1] = ')';
     ch->length = static_cast<uint16_t>(ch->length + 2);
     ch->buffer[ch->length] = '\0';
-    if (ch->length > 2) {
+    if (ch->length > 2 && console_dialogue()) {
       fprintf(stdout, "==> %s\n", ch->buffer);
       fflush(stdout);
     }

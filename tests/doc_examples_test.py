@@ -19,7 +19,8 @@ Three kinds of fenced block are examples; every other block (```sh, plain ```) i
                       voral32 or veil, its arguments, and optionally "< FILE" (standard input
                       from one of the files above; empty otherwise). The lines after it are its
                       output, standard error included. voral32's banner is checked when the
-                      block shows it and left out of the comparison otherwise. A fence with
+                      block shows it and left out of the comparison otherwise (a script run
+                      with VORAL_SCRIPT or GATEWAY_INTERFACE set has none). A fence with
                       exit=N expects that status; 0 otherwise.
 
 Each session goes through the transcript runner's run_case, so it sees the same clean folder and
@@ -158,7 +159,9 @@ def console_case(where, info, lines, files):
         words = words[:-2]
     case.args = words
     output = lines[1:]
-    if case.program == "voral32" and output and output[0].startswith(BANNER_START):
+    # A script run without a console has no banner: its whole output is compared.
+    quiet = case.env.get("VORAL_SCRIPT", "") not in ("", "0") or case.env.get("GATEWAY_INTERFACE")
+    if case.program == "voral32" and (quiet or (output and output[0].startswith(BANNER_START))):
         case.name += " [banner]"  # the runner keeps the banner for such a case
     case.merged = encode("".join(line + "\n" for line in output))
     case.status = attribute(info, "exit", 0)
