@@ -57,6 +57,15 @@ bool is_standard_channel(const Channel* ch) {
   return ch == StdinChannel || ch == StdoutChannel || ch == StderrChannel;
 }
 
+bool channel_is_open(const Channel* ch, int32_t id) {
+  for (const Channel* open = OpenChannels; open != nullptr; open = open->next_open) {
+    if (open == ch && open->id == id) {
+      return true;
+    }
+  }
+  return false;
+}
+
 FILE* open_channel_file(const char* name, const char* mode) {
   FILE* stream = fopen(name, mode);
   struct stat about;

@@ -95,6 +95,9 @@ void channel_flush(Channel* ch);
 // open. False when a write to the channel failed, now or earlier: data was lost.
 bool close_channel(Channel* ch);
 bool is_standard_channel(const Channel* ch);
+// Whether the record ch, whose id was noted while it was open, is open still. ch itself is not
+// read, so it may be a record that has been closed and freed since.
+bool channel_is_open(const Channel* ch, int32_t id);
 // Writes out pending characters of the two standard output channels.
 void flush_standard_output();
 // For every way out of the process: writes out the pending output of every open output channel

@@ -407,6 +407,14 @@ static Obj expand_backquote(Obj x, int depth) {
   return result;
 }
 
+// Code run at read time may close the very channel being read (!(fclose ch)); its record is
+// gone then, so the read stops without touching it.
+static void check_still_open(const Channel* ch, int32_t id) {
+  if (!channel_is_open(ch, id)) {
+    signal_error(SymRead, ERR_BAD_CHANNEL, nullptr);
+  }
+}
+
 static Obj read_object(Channel* ch, bool in_backquote, int depth);
 
 static Obj read_list(Channel* ch, bool in_backquote, int depth, uint16_t closer) {
@@ -491,7 +499,10 @@ static Obj read_object(Channel* ch, bool in_backquote, int depth) {
     case TOK_BACKQUOTE: {
       ch->current_token = next_token(ch);
       Obj x = read_object(ch, true, depth + 1);
-      return expand_backquote(x, 0);
+      int32_t id = ch->id;
+      Obj code = expand_backquote(x, 0);
+      check_still_open(ch, id);
+      return code;
     }
     case TOK_COMMA:
     case TOK_AT: {
@@ -511,8 +522,10 @@ static Obj read_object(Channel* ch, bool in_backquote, int depth) {
     case TOK_BANG: {
       ch->current_token = next_token(ch);
       Obj x = read_object(ch, in_backquote, depth + 1);
+      int32_t id = ch->id;
       Obj v = eval_form(x);
       protect(v);
+      check_still_open(ch, id);
       return v;
     }
     case TOK_STRING: {

@@ -364,3 +364,24 @@ nil
 nil
 => t
 => 
+
+### a_channel_closed_by_its_own_read_time_code_ends_that_read
+<<< file one.txt
+(a !(fclose ch) b)
+<<< file two.txt
+(c `(d ,(x ,(fclose ch2))) e)
+<<< input
+(setq ch (fopen "one.txt" "r"))
+(protect (read ch))
+(setq ch2 (fopen "two.txt" "r"))
+(protect (read ch2))
+(list (stream? ch) (stream? ch2))
+>>> merged
+=> <channel:5>
+=> ERROR, read: bad channel
+nil
+=> <channel:6>
+=> ERROR, read: bad channel
+nil
+=> (nil nil)
+=> 
