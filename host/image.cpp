@@ -4,11 +4,21 @@
 // header of at least 40 bytes, a palette for 8-bit images, then bottom-up rows padded to four
 // bytes. The pixel data is taken to follow the palette directly; the file header's data offset
 // is not consulted. Files are streamed one row at a time through a fixed row buffer, so a file
-// costs no memory beyond that whatever its header claims.
+// costs no memory beyond that whatever its header claims. An image is as large as the surface
+// may be: at most SURFACE_MAX_PIXELS pixels, neither side above SURFACE_MAX_SIDE.
+//
+// A picture is saved into a new file beside the old one, which takes the old one's place only
+// once every byte has been written: a failed save (a full disk) leaves the old picture whole.
 
 #include "host/image.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -31,7 +41,7 @@ enum ImageStatus : int {
   IMG_EMPTY = 5,
   IMG_BAD_SIGNATURE = 6,  // not "BM", or a bit count the decoder does not handle
   IMG_COMPRESSED = 7,
-  IMG_BAD_SIZE = 9,       // a side not above 0, or beyond SURFACE_MAX_SIDE
+  IMG_BAD_SIZE = 9,       // a side not above 0, or more than a surface may hold
   IMG_BAD_BIT_COUNT = 10,
   IMG_TOO_LARGE = 12,     // saving: the requested window is larger than any surface
 };
@@ -103,7 +113,7 @@ static int read_image_header(FILE* f, ImageHeader* h) {
     return IMG_READ_ERROR;
   }
   if (h->width <= 0 || h->height <= 0 || h->width > SURFACE_MAX_SIDE ||
-      h->height > SURFACE_MAX_SIDE) {
+      h->height > SURFACE_MAX_SIDE || int64_t{h->width} * h->height > SURFACE_MAX_PIXELS) {
     return IMG_BAD_SIZE;
   }
   h->palette_entries = 0;
@@ -213,6 +223,68 @@ void load_image(Obj file_name_string) {
   }
 }
 
+// A file being written in place of another: the new text goes to a temporary file in the same
+// folder (so that a rename can move it), which replaces the target when it is complete. A
+// target that exists and is not a plain file (a device, a pipe) is written directly, as
+// renaming over it would put a plain file in its place.
+struct Replacement {
+  char target[PATH_MAX];     // the file to replace, symbolic links followed
+  char temporary[PATH_MAX];  // empty when writing the target directly
+};
+
+static FILE* begin_replacement(const char* name, Replacement* r) {
+  r->temporary[0] = '\0';
+  struct stat about;
+  bool exists = stat(name, &about) == 0;
+  if (exists && !S_ISREG(about.st_mode)) {
+    return std::fopen(name, "wb");
+  }
+  // The new file must land where a symbolic link points, not in place of the link.
+  if (exists ? realpath(name, r->target) == nullptr
+             : std::snprintf(r->target, sizeof r->target, "%s", name) >= PATH_MAX) {
+    return nullptr;
+  }
+  if (std::snprintf(r->temporary, sizeof r->temporary, "%s.XXXXXX", r->target) >= PATH_MAX) {
+    return nullptr;
+  }
+  int fd = mkstemp(r->temporary);
+  if (fd < 0) {
+    return nullptr;
+  }
+  mode_t mode = 0;
+  if (exists) {
+    mode = about.st_mode & 07777;  // the picture keeps its permissions
+  } else {
+    mode_t mask = umask(0);  // a new file gets the permissions fopen would give it
+    umask(mask);
+    mode = 0666 & ~mask;
+  }
+  FILE* f = fchmod(fd, mode) == 0 ? fdopen(fd, "wb") : nullptr;
+  if (f == nullptr) {
+    close(fd);
+    unlink(r->temporary);
+  }
+  return f;
+}
+
+// Closes the file and, when everything was written (written) and reached the disk, puts it in
+// the target's place; otherwise the temporary file is removed and the target left as it was.
+static bool end_replacement(FILE* f, Replacement* r, bool written) {
+  written = std::fflush(f) == 0 && written;
+  if (r->temporary[0] != '\0') {
+    written = fsync(fileno(f)) == 0 && written;  // a full disk may show only now
+  }
+  written = std::fclose(f) == 0 && written;
+  if (r->temporary[0] == '\0') {
+    return written;
+  }
+  if (!written || rename(r->temporary, r->target) != 0) {
+    unlink(r->temporary);
+    return false;
+  }
+  return true;
+}
+
 // Writes the inclusive window rectangle as a 24-bit file. Pixels outside the surface, and all
 // of them when there is no window, are written white.
 static int save_window_image(const char* name, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
@@ -222,10 +294,11 @@ static int save_window_image(const char* name, int32_t x1, int32_t y1, int32_t x
   int64_t bottom = y1 < y2 ? y2 : y1;
   int64_t w = right - left + 1;
   int64_t h = bottom - top + 1;
-  if (w > SURFACE_MAX_SIDE || h > SURFACE_MAX_SIDE) {
+  if (w > SURFACE_MAX_SIDE || h > SURFACE_MAX_SIDE || w * h > SURFACE_MAX_PIXELS) {
     return IMG_TOO_LARGE;
   }
-  FILE* f = std::fopen(name, "wb");
+  Replacement r;
+  FILE* f = begin_replacement(name, &r);
   if (f == nullptr) {
     return IMG_CANNOT_OPEN;
   }
@@ -264,7 +337,7 @@ static int save_window_image(const char* name, int32_t x1, int32_t y1, int32_t x
       status = IMG_WRITE_ERROR;
     }
   }
-  if (std::fclose(f) != 0 && status == IMG_OK) {
+  if (!end_replacement(f, &r, status == IMG_OK)) {
     status = IMG_WRITE_ERROR;
   }
   return status;

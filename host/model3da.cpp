@@ -5,11 +5,11 @@
 // blocks, each a 16-byte header whose first four bytes give the length of the data after it.
 // Block 2 is the object table, block 5 the vertex array, block 6 the polygon array.
 //
-// The file's first MODEL_BUFFER_SIZE bytes are read into one buffer kept for the whole run.
-// Every field, block, record and array is checked against the number of bytes this load read
-// before it is used, so a file that is short, lies about a length or count, or is larger than
-// the buffer is refused, and nothing an earlier load left in the buffer is ever taken for the
-// new file's. Vertices and polygons stay in the buffer and are decoded on each access.
+// The file's first MODEL_BUFFER_SIZE bytes are read into one buffer kept for the whole run, and
+// only those are parsed: whatever follows them is never looked at. Every field, block, record
+// and array is checked against the number of bytes this load read before it is used, so a file
+// that is short or lies about a length or count is refused, and nothing an earlier load left in
+// the buffer is ever taken for the new file's. Vertices and polygons stay in the buffer and are decoded on each access.
 
 #include <cstdio>
 #include <cstdlib>
@@ -79,7 +79,7 @@ static void note(const char* format, long value) {
   channel_printf(PM_WRITE, StderrChannel, format, value);
 }
 
-// Reads the file into the buffer; false when it cannot be read or is larger than the buffer.
+// Reads the file's first MODEL_BUFFER_SIZE bytes into the buffer; false when it cannot be read.
 static bool read_into_buffer(const char* name) {
   FILE* f = std::fopen(name, "rb");
   if (f == nullptr) {
@@ -89,9 +89,9 @@ static bool read_into_buffer(const char* name) {
     Model.buffer = static_cast<uint8_t*>(alloc_memory(MODEL_BUFFER_SIZE));
   }
   Model.length = std::fread(Model.buffer, 1, MODEL_BUFFER_SIZE, f);
-  bool whole = std::ferror(f) == 0 && std::fgetc(f) == EOF && std::ferror(f) == 0;
+  bool read = std::ferror(f) == 0;
   std::fclose(f);
-  return whole;
+  return read;
 }
 
 // Reads one object record into the table, printing it as it goes; false when it does not fit.

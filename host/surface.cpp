@@ -14,6 +14,9 @@ void surface_resize(int32_t w, int32_t h) {
   // Negative sizes mean nothing; sizes beyond the cap would only exhaust memory.
   w = w < 0 ? 0 : (w > SURFACE_MAX_SIDE ? SURFACE_MAX_SIDE : w);
   h = h < 0 ? 0 : (h > SURFACE_MAX_SIDE ? SURFACE_MAX_SIDE : h);
+  if (w > 0 && int64_t{w} * h > SURFACE_MAX_PIXELS) {
+    h = static_cast<int32_t>(SURFACE_MAX_PIXELS / w);
+  }
   std::lock_guard<std::mutex> hold(SurfaceLock);
   if (SurfaceCreated && w == DrawSurface.width && h == DrawSurface.height) {
     return;

@@ -25,11 +25,15 @@ extern std::mutex SurfaceLock;
 // A device colour: 0x00RRGGBB.
 using Rgb = uint32_t;
 
-// Neither side of the surface exceeds this many pixels; larger requests are cut to it.
-constexpr int32_t SURFACE_MAX_SIDE = 16384;
+// The surface holds at most SURFACE_MAX_PIXELS pixels (768 MiB), in any shape: a wide strip
+// is as good as a square. Neither side exceeds SURFACE_MAX_SIDE, the largest window side the
+// window system can show (its sizes are 16-bit signed numbers).
+constexpr int32_t SURFACE_MAX_SIDE = 32767;
+constexpr int64_t SURFACE_MAX_PIXELS = int64_t{16384} * 16384;
 
 // Creates the surface on first use. Takes SurfaceLock itself, so callers must not hold it.
-// Sizes are clamped to 0..SURFACE_MAX_SIDE; if memory is refused the old surface stays.
+// Sizes are clamped to 0..SURFACE_MAX_SIDE, then a height that would exceed SURFACE_MAX_PIXELS
+// is cut to fit; if memory is refused the old surface stays.
 void surface_resize(int32_t w, int32_t h);
 bool surface_exists();
 // Unlocked pixel access; callers hold SurfaceLock. Points outside are ignored / give false.

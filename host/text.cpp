@@ -35,8 +35,8 @@ double font_scale_y = 1.0;
 
 constexpr int32_t CELL_BASE_WIDTH = 10;
 constexpr int32_t CELL_BASE_HEIGHT = 20;
-// A cell larger than the largest surface could show no more than a piece of one glyph.
-constexpr int32_t CELL_MAX_SIDE = SURFACE_MAX_SIDE;
+// A cell larger than a large surface could show no more than a piece of one glyph.
+constexpr int32_t CELL_MAX_SIDE = 16384;
 
 // ---------------------------------------------------------------------------------------------
 // The font

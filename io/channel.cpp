@@ -2,6 +2,8 @@
 
 #include "io/channel.h"
 
+#include <sys/stat.h>
+
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -19,21 +21,27 @@ Obj StdoutCell;
 Obj StderrCell;
 
 static int32_t NextChannelId = 1;
+static Channel* OpenChannels;  // newest first
 
 // One item is formatted here; longer items get a heap area of their own.
 static char FormatArea[1032];
 
 Channel* new_channel(FILE* stream, uint8_t direction) {
   Channel* ch = static_cast<Channel*>(alloc_memory(sizeof(Channel)));
+  *ch = Channel{};
   ch->buffer = static_cast<char*>(alloc_memory(CHANNEL_BUFFER_SIZE));
   ch->buffer[0] = '\0';
+  ch->out_buffer = static_cast<char*>(alloc_memory(CHANNEL_BUFFER_SIZE));
   ch->current_char = '\n';
   ch->current_token = TOK_NEWLINE;
-  ch->position = 0;
-  ch->length = 0;
   ch->direction = direction;
   ch->stream = stream;
   ch->id = NextChannelId++;
+  ch->next_open = OpenChannels;
+  if (OpenChannels != nullptr) {
+    OpenChannels->previous_open = ch;
+  }
+  OpenChannels = ch;
   return ch;
 }
 
@@ -50,16 +58,46 @@ bool is_standard_channel(const Channel* ch) {
   return ch == StdinChannel || ch == StdoutChannel || ch == StderrChannel;
 }
 
+bool channel_is_open(const Channel* ch, int32_t id) {
+  for (const Channel* open = OpenChannels; open != nullptr; open = open->next_open) {
+    if (open == ch && open->id == id) {
+      return true;
+    }
+  }
+  return false;
+}
+
+FILE* open_channel_file(const char* name, const char* mode) {
+  FILE* stream = fopen(name, mode);
+  struct stat about;
+  if (stream != nullptr && fstat(fileno(stream), &about) == 0 && S_ISDIR(about.st_mode)) {
+    fclose(stream);  // reading a folder would give an empty channel
+    return nullptr;
+  }
+  return stream;
+}
+
+static void write_pending(Channel* ch);
+
 int channel_getc(Channel* ch) {
   if (ch == StdinChannel) {
     if (ScriptMode == SCRIPT_CGI) {
       return -1;  // a request body is reached through readin alone, never as console input
     }
     int c = console_getc();
-    if (c == -1) {
-      return -1;
+    // The console's byte 0xFF means the end of input.
+    return c == 0xff ? -1 : c;
+  }
+  if (ch->stream == nullptr) {
+    return -1;
+  }
+  if (ch->direction == CHANNEL_BOTH && !ch->stream_reading) {
+    // A stream open for update must be flushed between writing and reading.
+    write_pending(ch);
+    if (fflush(ch->stream) != 0) {
+      ch->write_failed = true;
     }
-    return static_cast<signed char>(c);  // the console delivers signed bytes: 0xFF ends input
+    ch->stream_reading = true;
   }
   int c = getc(ch->stream);
   if (c == EOF) {
@@ -69,17 +107,30 @@ int channel_getc(Channel* ch) {
 }
 
 // Writes the pending characters out. Console output is flushed at once, so that the two
-// standard streams keep the order in which the program produced them.
+// standard streams keep the order in which the program produced them. A file's own buffering
+// stays: a failure shows at the write that flushes it, or at the latest at fclose.
 static void write_pending(Channel* ch) {
-  if (ch->length > 0) {
-    fwrite(ch->buffer, 1, ch->length, ch->stream);
-    if (ch == StdoutChannel || ch == StderrChannel) {
-      console_note_output(ch->stream, ch->buffer, ch->length);  // what the screen line shows
-    }
-    ch->length = 0;
+  size_t n = ch->out_length;
+  ch->out_length = 0;
+  if (ch->stream == nullptr) {
+    return;
   }
-  if (ch == StdoutChannel || ch == StderrChannel) {
-    fflush(ch->stream);
+  if (n > 0) {
+    if (ch->direction == CHANNEL_BOTH && ch->stream_reading) {
+      // Between reading and writing a stream open for update needs a positioning call; the
+      // text goes where the file position is, after what has been read.
+      fseeko(ch->stream, 0, SEEK_CUR);
+      ch->stream_reading = false;
+    }
+    if (fwrite(ch->out_buffer, 1, n, ch->stream) != n) {
+      ch->write_failed = true;
+    }
+    if (ch == StdoutChannel || ch == StderrChannel) {
+      console_note_output(ch->stream, ch->out_buffer, n);  // what the screen line shows
+    }
+  }
+  if ((ch == StdoutChannel || ch == StderrChannel) && fflush(ch->stream) != 0) {
+    ch->write_failed = true;
   }
 }
 
@@ -94,10 +145,30 @@ void flush_standard_output() {
   }
 }
 
+bool flush_all_channels() {
+  bool whole = true;
+  for (Channel* ch = OpenChannels; ch != nullptr; ch = ch->next_open) {
+    if (ch->direction == CHANNEL_INPUT || ch->stream == nullptr) {
+      continue;
+    }
+    write_pending(ch);
+    if (fflush(ch->stream) != 0) {
+      ch->write_failed = true;
+    }
+    whole = whole && !ch->write_failed;
+  }
+  return whole;
+}
+
+bool standard_output_failed() {
+  // Text the reader echoes goes to the stream directly; the stream's error flag covers it too.
+  return (StdoutChannel != nullptr && StdoutChannel->write_failed) || ferror(stdout) != 0;
+}
+
 static void append_text(Channel* ch, const char* text, size_t n) {
   for (size_t i = 0; i < n; i++) {
-    ch->buffer[ch->length++] = text[i];
-    if (text[i] == '\n' || ch->length >= CHANNEL_LINE_MAX) {
+    ch->out_buffer[ch->out_length++] = text[i];
+    if (text[i] == '\n' || ch->out_length >= CHANNEL_LINE_MAX) {
       write_pending(ch);
     }
   }
@@ -171,17 +242,29 @@ int channel_puts(int mode, Channel* ch, const char* text) {
   return emit(mode, ch, text, strlen(text));
 }
 
-void close_channel(Channel* ch) {
-  if (ch->direction == CHANNEL_OUTPUT && ch->length > 0) {
+bool close_channel(Channel* ch) {
+  if (ch->direction == CHANNEL_OUTPUT && ch->out_length > 0) {
     channel_puts(PM_WRITE, ch, "\n");
   }
+  write_pending(ch);
   if (is_standard_channel(ch)) {
-    write_pending(ch);  // the console stays open and usable
-    return;
+    return !ch->write_failed;  // the console stays open and usable
   }
-  if (ch->stream != nullptr) {
-    fclose(ch->stream);
+  bool whole = !ch->write_failed;
+  if (ch->stream != nullptr && fclose(ch->stream) != 0 && ch->direction != CHANNEL_INPUT) {
+    whole = false;  // the last of the stream's own buffer could not be written
   }
+  if (ch->previous_open != nullptr) {
+    ch->previous_open->next_open = ch->next_open;
+  } else {
+    OpenChannels = ch->next_open;
+  }
+  if (ch->next_open != nullptr) {
+    ch->next_open->previous_open = ch->previous_open;
+  }
+  free(ch->token.text);
+  free(ch->out_buffer);
   free(ch->buffer);
   free(ch);
+  return whole;
 }

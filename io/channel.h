@@ -1,15 +1,23 @@
 // io/channel.h: channels, the interpreter's unit of character input and output.
 //
 // Invariants:
-// - A Channel owns one line buffer of CHANNEL_BUFFER_SIZE bytes. On input it holds the current
-//   source line (position..length are still to be read); on output, length characters pending,
-//   which is also the column of the next character.
-// - Output leaves the buffer at a newline, at CHANNEL_LINE_MAX pending characters, at PM_FLUSH
+// - A Channel keeps its input and its output apart. buffer holds the current source line
+//   (position..length are still to be read), out_buffer the out_length characters written but
+//   not yet handed to the stream; out_length is also the column of the next character. So a
+//   channel opened for both ("r+") never writes back the line it has just read.
+// - The whole reader state of a channel is in its record: the current character, the lookahead
+//   token and that token's text and value (token), so reads from several channels may alternate.
+// - Output leaves out_buffer at a newline, at CHANNEL_LINE_MAX pending characters, at PM_FLUSH
 //   and at close_channel. The standard channels write straight through to their descriptors'
 //   streams and flush, so console output keeps the order in which it was produced.
+// - write_failed is set by the first write to the stream that fails and stays set: the data of
+//   that write is lost, and every later print to the channel reports it.
+// - Every record made by new_channel and not yet closed is on the list that flush_all_channels
+//   walks.
 // - Whether a channel is the console is decided by identity with the three standard records.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -32,15 +40,31 @@ enum PrintMode : int {
   PM_FLUSH = 4,
 };
 
+// The text and value of the reader's lookahead token (a string, symbol or number).
+struct TokenArea {
+  char* text;  // grows as needed, nullptr until the channel's first such token
+  size_t length;
+  size_t capacity;
+  int32_t fixnum;
+  double flonum;
+};
+
 struct Channel {
-  int32_t current_char;    // last character taken by the reader, -1 at end of input
+  int32_t current_char;    // last character taken by the reader, 0..255, or -1 at end of input
   uint16_t current_token;  // the reader's one-token lookahead
   uint16_t position;
   uint16_t length;
-  char* buffer;
+  char* buffer;            // the current input line
   uint8_t direction;
   FILE* stream;
   int32_t id;  // identity number shown by the printer
+  TokenArea token;
+  char* out_buffer;      // output written and not yet handed to the stream
+  uint16_t out_length;   // ... its length, and the column of the next character
+  bool write_failed;     // a write to stream has failed (sticky)
+  bool stream_reading;   // CHANNEL_BOTH: the stream's last operation was a read
+  Channel* next_open;    // the list of open channels
+  Channel* previous_open;
 };
 
 extern Channel* StdinChannel;
@@ -52,8 +76,12 @@ extern Obj StderrCell;
 
 Channel* new_channel(FILE* stream, uint8_t direction);
 void init_standard_channels();
-// The next byte of the channel's source, or -1 at end of input. The stdin channel reads through
-// the console (io/console.h) and gives signed bytes, so a byte 0xFF reads as the end.
+// Opens a file for a channel with a C mode text. A folder is no file: it gives nullptr like a
+// name that cannot be opened.
+FILE* open_channel_file(const char* name, const char* mode);
+// The next byte of the channel's source, 0..255, or -1 at end of input or on a read error. The
+// stdin channel reads through the console (io/console.h), where a byte 0xFF counts as the end;
+// in a file it is a byte like any other.
 int channel_getc(Channel* ch);
 // Formats one integer ("%d", "%1d", "%02d" ...) or one text ("%s") and handles it by mode.
 // Texts of any length are written whole. Returns the formatted length (0 for PM_FLUSH).
@@ -62,7 +90,20 @@ int channel_printf(int mode, Channel* ch, const char* format, const char* text);
 // Writes text as it stands (no format) by mode; returns its length.
 int channel_puts(int mode, Channel* ch, const char* text);
 void channel_flush(Channel* ch);
-void close_channel(Channel* ch);
+// Ends a channel: pending output is written (an output channel's unfinished line with a newline)
+// and the file closed, then the record is freed. The standard channels are only flushed and stay
+// open. False when a write to the channel failed, now or earlier: data was lost.
+bool close_channel(Channel* ch);
 bool is_standard_channel(const Channel* ch);
+// Whether the record ch, whose id was noted while it was open, is open still. ch itself is not
+// read, so it may be a record that has been closed and freed since.
+bool channel_is_open(const Channel* ch, int32_t id);
 // Writes out pending characters of the two standard output channels.
 void flush_standard_output();
+// For every way out of the process: writes out the pending output of every open output channel
+// as it stands (an unfinished line without a newline added, as the C library does at exit) and
+// flushes its stream. False when a write to any open channel has failed, at this flush or before.
+bool flush_all_channels();
+// True once a write to the standard output stream has failed (a full disk, /dev/full, a closed
+// descriptor): the process must not end with status 0.
+bool standard_output_failed();

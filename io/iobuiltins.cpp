@@ -15,6 +15,11 @@
 #include "io/printer.h"
 #include "io/reader.h"
 
+// A write to a file that fails loses its text: the print that finds the failure reports it, and
+// so does every later print to the channel and its fclose. The console's own failures show in
+// the exit status instead, since a message about them could not be written either.
+constexpr const char* WRITE_FAILED = "can't write file";
+
 static Channel* output_channel(Obj who, Obj x) {
   if (!is_channel(x) || channel_of(x)->direction == CHANNEL_INPUT) {
     signal_error(who, ERR_BAD_CHANNEL, x);
@@ -34,7 +39,7 @@ Obj bi_fopen() {
   need_args(SymFopen, 2, 2);
   const char* mode = need_text(SymFopen, arg(1));
   const char* name = need_text(SymFopen, arg(0));
-  FILE* stream = fopen(name, mode);
+  FILE* stream = open_channel_file(name, mode);
   if (stream == nullptr) {
     signal_error(SymFopen, "can't open file", make_string(name));
   }
@@ -58,9 +63,12 @@ Obj bi_fclose() {
     return SymT;
   }
   intptr_t id = ch->id;
-  close_channel(ch);
-  x->tag = TAG_CLOSED;
+  bool whole = close_channel(ch);
+  x->tag = TAG_CLOSED;  // closed even when its last text could not be written
   x->b.channel_id = id;
+  if (!whole) {
+    signal_error(SymFclose, WRITE_FAILED, x);
+  }
   return SymT;
 }
 
@@ -71,6 +79,12 @@ Obj bi_read() {
   return read_sexpr(ch, false);
 }
 
+static void check_written(Obj who, Channel* ch) {
+  if (ch->write_failed && !is_standard_channel(ch)) {
+    signal_error(who, WRITE_FAILED, arg(arg_count() - 1));  // the channel is the last argument
+  }
+}
+
 static Obj print_with(Obj who, int mode, bool newline) {
   need_args(who, 1, 2);
   Channel* ch = arg_count() == 2 ? output_channel(who, arg(1)) : StdoutChannel;
@@ -78,6 +92,7 @@ static Obj print_with(Obj who, int mode, bool newline) {
   if (newline) {
     channel_puts(PM_WRITE, ch, "\n");
   }
+  check_written(who, ch);
   return arg(0);
 }
 
@@ -95,6 +110,7 @@ Obj bi_terpri() {
   need_args(SymTerpri, 0, 1);
   Channel* ch = arg_count() == 1 ? output_channel(SymTerpri, arg(0)) : StdoutChannel;
   channel_puts(PM_WRITE, ch, "\n");
+  check_written(SymTerpri, ch);
   return Nil;
 }
 
@@ -121,6 +137,7 @@ Obj bi_pp() {
   }
   pp_object(x, ch, 0, 0);
   channel_puts(PM_WRITE, ch, "\n");
+  check_written(SymPp, ch);
   return arg(0);
 }
 
@@ -167,7 +184,7 @@ void load_file(Obj file, bool echo) {
   if (!script) {
     signal_error(SymLoad, "bad file name", file);
   }
-  FILE* stream = fopen(name, "r");
+  FILE* stream = open_channel_file(name, "r");
   if (stream == nullptr) {
     signal_error(SymLoad, "can't open file", file);
   }

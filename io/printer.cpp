@@ -159,10 +159,10 @@ void tab_to(int column, Channel* ch) {
   if (column > 1023) {
     column = 1023;
   }
-  if (ch->length > column) {
+  if (ch->out_length > column) {
     channel_puts(PM_WRITE, ch, "\n");
   }
-  while (ch->length < column) {
+  while (ch->out_length < column) {
     channel_puts(PM_WRITE, ch, " ");
   }
 }
@@ -174,7 +174,7 @@ static void pp_rec(Obj x, Channel* ch, int column, int tail, int depth);
 static void pp_elements_flat(Obj x, Channel* ch, int tail, int depth) {
   CycleWatch watch = {x, 1, 0};
   for (;;) {
-    pp_rec(car(x), ch, ch->length, tail, depth + 1);
+    pp_rec(car(x), ch, ch->out_length, tail, depth + 1);
     Obj rest = cdr(x);
     if (is_cons(rest)) {
       channel_puts(PM_WRITE, ch, " ");
@@ -187,7 +187,7 @@ static void pp_elements_flat(Obj x, Channel* ch, int tail, int depth) {
     }
     if (rest != Nil) {
       channel_puts(PM_WRITE, ch, " . ");
-      pp_rec(rest, ch, ch->length, tail, depth + 1);
+      pp_rec(rest, ch, ch->out_length, tail, depth + 1);
     }
     return;
   }
@@ -206,7 +206,7 @@ static void pp_rec(Obj x, Channel* ch, int column, int tail, int depth) {
     return;
   }
   channel_puts(PM_WRITE, ch, "(");
-  int c = ch->length;
+  int c = ch->out_length;
   int m = measure(x, ch, 79 - c);
   if (tail + m < 79 - c) {
     pp_elements_flat(x, ch, tail, depth);
@@ -216,11 +216,11 @@ static void pp_rec(Obj x, Channel* ch, int column, int tail, int depth) {
       elements++;
     }
     if (!is_cons(car(x)) && elements >= 3) {
-      pp_rec(car(x), ch, ch->length, tail, depth + 1);
+      pp_rec(car(x), ch, ch->out_length, tail, depth + 1);
       channel_puts(PM_WRITE, ch, " ");
       x = cdr(x);
     }
-    int a = ch->length;
+    int a = ch->out_length;
     CycleWatch watch = {x, 1, 0};
     for (;;) {
       Obj rest = cdr(x);

@@ -18,49 +18,58 @@
 static Obj CommaMarker;
 static Obj CommaAtMarker;
 
-// The text of the token being scanned. It grows as needed: a string continued over many lines
-// has no length limit.
-static char* TokenText;
-static size_t TokenLength;
-static size_t TokenCapacity;
-static int32_t TokenFixnum;
-static double TokenFlonum;
-
 void init_reader() {
   CommaMarker = make_marker(",");
   CommaAtMarker = make_marker(",@");
 }
 
-static void token_clear() {
-  TokenLength = 0;
-  if (TokenText == nullptr) {
-    TokenCapacity = 1100;
-    TokenText = static_cast<char*>(alloc_memory(TokenCapacity));
+// The text of the token being scanned is kept in its channel's TokenArea, since a token read
+// ahead must outlive reads from other channels. It grows as needed: a string continued over many
+// lines has no length limit.
+static void token_clear(TokenArea* t) {
+  t->length = 0;
+  if (t->text == nullptr) {
+    t->capacity = 1100;
+    t->text = static_cast<char*>(alloc_memory(t->capacity));
   }
-  TokenText[0] = '\0';
+  t->text[0] = '\0';
 }
 
-static void token_add(int c) {
-  if (TokenLength + 2 > TokenCapacity) {
-    size_t capacity = TokenCapacity * 2;
+static void token_add(TokenArea* t, int c) {
+  if (t->length + 2 > t->capacity) {
+    size_t capacity = t->capacity * 2;
     char* grown = static_cast<char*>(alloc_memory(capacity));
-    memcpy(grown, TokenText, TokenLength);
-    free(TokenText);
-    TokenText = grown;
-    TokenCapacity = capacity;
+    memcpy(grown, t->text, t->length);
+    free(t->text);
+    t->text = grown;
+    t->capacity = capacity;
   }
-  TokenText[TokenLength++] = static_cast<char>(c);
-  TokenText[TokenLength] = '\0';
+  t->text[t->length++] = static_cast<char>(c);
+  t->text[t->length] = '\0';
 }
 
 [[noreturn]] static void read_error(const char* message) { signal_error(SymRead, message, nullptr); }
+
+// Gives up the rest of the current line after a scanning error, so that the next read starts
+// on the following line with no token held over from before the error.
+static void abandon_line(Channel* ch) {
+  ch->length = 0;
+  ch->position = 0;
+  if (ch->current_char != -1) {
+    ch->current_char = '\n';
+  }
+  ch->current_token = TOK_NEWLINE;
+}
+
+// Characters are bytes 0..255, and -1 only for the end of input.
+static int byte_at(const char* text, size_t i) { return static_cast<unsigned char>(text[i]); }
 
 // A line begins a call without its outer parentheses unless it starts with one of these.
 static bool is_exempt_first(char c) { return strchr(" \t(){}[]`!;#", c) != nullptr && c != '\0'; }
 
 static int next_char(Channel* ch) {
   if (ch->position < ch->length) {
-    int c = static_cast<signed char>(ch->buffer[ch->position++]);
+    int c = byte_at(ch->buffer, ch->position++);
     ch->current_char = c;
     return c;
   }
@@ -78,10 +87,8 @@ static int next_char(Channel* ch) {
         c = channel_getc(ch);
       }
       // The long line is dropped whole: the next read starts on the following line.
-      ch->length = 0;
-      ch->position = 0;
-      ch->current_char = '\n';
-      ch->current_token = TOK_NEWLINE;
+      ch->current_char = c;
+      abandon_line(ch);
       signal_error(SymRead, "line too long", scratch_string(ch->buffer));
     }
     ch->buffer[ch->length++] = static_cast<char>(c);
@@ -111,7 +118,7 @@ static int next_char(Channel* ch) {
   }
   ch->buffer[ch->length++] = '\n';
   ch->buffer[ch->length] = '\0';
-  ch->current_char = static_cast<signed char>(ch->buffer[0]);
+  ch->current_char = byte_at(ch->buffer, 0);
   ch->position = 1;
   return ch->current_char;
 }
@@ -126,16 +133,17 @@ static bool is_sjis_lead(int c) {
 }
 
 static uint16_t scan_string(Channel* ch) {
-  token_clear();
+  TokenArea* t = &ch->token;
+  token_clear(t);
   int c = next_char(ch);
   while (c != '"' && c != '\n' && c != -1) {
     if (is_sjis_lead(c)) {
-      token_add(c);
+      token_add(t, c);
       c = next_char(ch);
       if (c == -1) {
         break;
       }
-      token_add(c);  // a trail byte is taken whatever it is
+      token_add(t, c);  // a trail byte is taken whatever it is
       c = next_char(ch);
       continue;
     }
@@ -145,27 +153,29 @@ static uint16_t scan_string(Channel* ch) {
         break;
       }
       if (c == '\n') {
-        token_add('\n');  // the string continues on the next line
+        token_add(t, '\n');  // the string continues on the next line
         c = next_char(ch);
         continue;
       }
-      token_add(c == 'n' ? '\n' : c == 'r' ? '\r' : c == 't' ? '\t' : c);
+      token_add(t, c == 'n' ? '\n' : c == 'r' ? '\r' : c == 't' ? '\t' : c);
       c = next_char(ch);
       continue;
     }
-    token_add(c);
+    token_add(t, c);
     c = next_char(ch);
   }
   if (c != '"') {
-    signal_error(SymRead, "broken string", scratch_string(TokenText));
+    abandon_line(ch);
+    signal_error(SymRead, "broken string", scratch_string(t->text));
   }
   next_char(ch);
   return TOK_STRING;
 }
 
 static uint16_t scan_quoted_symbol(Channel* ch) {
-  token_clear();
-  token_add('|');
+  TokenArea* t = &ch->token;
+  token_clear(t);
+  token_add(t, '|');
   int c = next_char(ch);
   while (c != '|' && c != '\n' && c != -1) {
     if (c == '\\') {
@@ -174,12 +184,13 @@ static uint16_t scan_quoted_symbol(Channel* ch) {
         break;
       }
     }
-    token_add(c);
+    token_add(t, c);
     c = next_char(ch);
   }
-  token_add('|');
+  token_add(t, '|');
   if (c != '|') {
-    signal_error(SymRead, "broken atom", scratch_string(TokenText));
+    abandon_line(ch);
+    signal_error(SymRead, "broken atom", scratch_string(t->text));
   }
   next_char(ch);
   return TOK_SYMBOL;
@@ -293,12 +304,13 @@ static uint16_t next_token(Channel* ch) {
       default:
         break;
     }
-    token_clear();
+    TokenArea* t = &ch->token;
+    token_clear(t);
     while (!ends_atom(c)) {
-      token_add(c);
+      token_add(t, c);
       c = next_char(ch);
     }
-    return static_cast<uint16_t>(parse_number(TokenText, &TokenFixnum, &TokenFlonum));
+    return static_cast<uint16_t>(parse_number(t->text, &t->fixnum, &t->flonum));
   }
 }
 
@@ -396,6 +408,14 @@ static Obj expand_backquote(Obj x, int depth) {
   return result;
 }
 
+// Code run at read time may close the very channel being read (!(fclose ch)); its record is
+// gone then, so the read stops without touching it.
+static void check_still_open(const Channel* ch, int32_t id) {
+  if (!channel_is_open(ch, id)) {
+    signal_error(SymRead, ERR_BAD_CHANNEL, nullptr);
+  }
+}
+
 static Obj read_object(Channel* ch, bool in_backquote, int depth);
 
 static Obj read_list(Channel* ch, bool in_backquote, int depth, uint16_t closer) {
@@ -480,7 +500,10 @@ static Obj read_object(Channel* ch, bool in_backquote, int depth) {
     case TOK_BACKQUOTE: {
       ch->current_token = next_token(ch);
       Obj x = read_object(ch, true, depth + 1);
-      return expand_backquote(x, 0);
+      int32_t id = ch->id;
+      Obj code = expand_backquote(x, 0);
+      check_still_open(ch, id);
+      return code;
     }
     case TOK_COMMA:
     case TOK_AT: {
@@ -500,27 +523,29 @@ static Obj read_object(Channel* ch, bool in_backquote, int depth) {
     case TOK_BANG: {
       ch->current_token = next_token(ch);
       Obj x = read_object(ch, in_backquote, depth + 1);
+      int32_t id = ch->id;
       Obj v = eval_form(x);
       protect(v);
+      check_still_open(ch, id);
       return v;
     }
     case TOK_STRING: {
-      Obj s = make_string_n(TokenText, TokenLength);
+      Obj s = make_string_n(ch->token.text, ch->token.length);
       ch->current_token = next_token(ch);
       return s;
     }
     case TOK_SYMBOL: {
-      Obj s = intern(TokenText);
+      Obj s = intern(ch->token.text);
       ch->current_token = next_token(ch);
       return s;
     }
     case TOK_FIXNUM: {
-      Obj n = make_fixnum(TokenFixnum);
+      Obj n = make_fixnum(ch->token.fixnum);
       ch->current_token = next_token(ch);
       return n;
     }
     case TOK_FLONUM: {
-      Obj n = make_flonum(TokenFlonum);
+      Obj n = make_flonum(ch->token.flonum);
       ch->current_token = next_token(ch);
       return n;
     }
@@ -543,7 +568,7 @@ static Obj read_object(Channel* ch, bool in_backquote, int depth) {
 }
 
 Obj read_sexpr(Channel* ch, bool in_backquote) {
-  if (ch == StdinChannel && StdoutChannel->length > 0) {
+  if (ch == StdinChannel && StdoutChannel->out_length > 0) {
     channel_flush(StdoutChannel);
   }
   int32_t mark = protect_mark();

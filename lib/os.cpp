@@ -29,6 +29,9 @@
 extern char** environ;
 
 constexpr int32_t READIN_LIMIT = 1024;
+// fgets refuses a longer line: a source without line ends (a device, a binary file) would
+// otherwise take all memory.
+constexpr size_t FGETS_LINE_MAX = 1048576;
 // The file chooser's filter: description, NUL, pattern, NUL, NUL.
 constexpr size_t FILTER_AREA_SIZE = 512;
 constexpr const char* VERSION_TEXT = "Release 3.03 (1999-01-14)";
@@ -141,7 +144,8 @@ Obj bi_getc() {
 // (fgets channel) -> string | nil
 // The next line without its line end, carriage returns dropped. A last line without a newline
 // is still returned; nil only when the input has ended before the first byte, and for anything
-// but an input channel. Lines of any length are returned whole.
+// but an input channel. A line longer than FGETS_LINE_MAX bytes is the error "line too long";
+// the bytes taken so far are dropped and the next fgets goes on after them.
 Obj bi_fgets() {
   static GrowingText line;
   need_args(SymFgets, 1, 1);
@@ -156,6 +160,9 @@ Obj bi_fgets() {
   }
   while (c != -1 && c != '\n') {
     if (c != '\r') {
+      if (line.length >= FGETS_LINE_MAX) {
+        signal_error(SymFgets, "line too long", arg(0));
+      }
       text_add(&line, static_cast<char>(c));
     }
     c = channel_getc(ch);

@@ -7,9 +7,10 @@
 #include "core/eval.h"
 #include "core/stack.h"
 
-// No single vector may take more than this many elements: the heap of the system this dialect
-// was made for could never hold more, and larger requests end as exhausted memory instead of
-// taking the machine's memory.
+// No single vector may take more than this many elements (half a gigabyte of references): the
+// heap of the system this dialect was made for could never hold more, so a larger count is a
+// bad size, refused before any memory is asked for. Below it, memory that truly cannot be had
+// still ends the process as exhausted memory.
 static constexpr int32_t VECTOR_MAX_ELEMENTS = 1 << 26;
 
 Obj vector_call(Obj v, Obj index_forms, int mode) {
@@ -47,11 +48,8 @@ Obj vector_call(Obj v, Obj index_forms, int mode) {
 Obj bi_vector() {
   need_args(SymVector, 1, 1);
   Obj n = arg(0);
-  if (!is_fixnum(n) || fixnum_value(n) < 1) {
+  if (!is_fixnum(n) || fixnum_value(n) < 1 || fixnum_value(n) > VECTOR_MAX_ELEMENTS) {
     signal_error(SymVector, "bad vector size", n);
-  }
-  if (fixnum_value(n) > VECTOR_MAX_ELEMENTS) {
-    fatal_error(ErrorTable[ERR_MEMORY_EXHAUSTED]);
   }
   return make_vector(fixnum_value(n));
 }

@@ -119,8 +119,9 @@ BAD_HEADERS = [
     ("topdown.bmp", bmp([[(1, 2, 3)]], height=-1)),
     ("nowidth.bmp", bmp([[(1, 2, 3)]], width=0)),
     ("huge.bmp", bmp([[(1, 2, 3)]], width=2000000000)),
-    ("toowide.bmp", bmp([[(1, 2, 3)]], width=16385)),
+    ("toowide.bmp", bmp([[(1, 2, 3)]], width=32768)),
     ("tall.bmp", bmp([[(1, 2, 3)]], height=100000)),
+    ("toomany.bmp", bmp([[(1, 2, 3)]], width=16385, height=16384)),
     ("core.bmp", bmp([[(1, 2, 3)]], header_size=12)),
     ("sig.bmp", b"BX" + bmp([[(1, 2, 3)]])[2:]),
     ("b.bmp", b"B"),
@@ -151,6 +152,12 @@ case("images_with_bad_bodies_are_refused_after_the_window_is_whitened",
      answers(*(["2"] + ["nil"] * (len(BAD_BODIES) + 1) + ["(1 1 -16777215)"])),
      [bad_bmp(name) for name, _ in BAD_BODIES],
      files=BAD_BODIES)
+
+# The bound is on the pixels, not on each side: a strip wider than the largest square loads whole.
+case("image_wider_than_the_largest_square_loads_whole",
+     ['(load "strip.bmp")', "(list (screenX) (screenY) (pget 0 0) (pget 19999 0))"],
+     answers("t", "(20000 1 %d %d)" % (number(RED), number(BLUE))),
+     files=[("strip.bmp", bmp([[RED] + [GREEN] * 19998 + [BLUE]]))])
 
 # A file cut in its pixel rows: the window is resized and whitened, the rows read stay drawn.
 CUT_ROWS = [[RED] * 4, [GREEN] * 4, [BLUE] * 4]
@@ -191,7 +198,7 @@ case("save_pads_rows_of_odd_width",
 
 # The requested size is saved; beyond the window's own pixels the file is white.
 case("save_of_a_window_larger_than_any_surface_is_refused",
-     ["(resize 20000 10)", '(protect (saveBMP "big.bmp"))'],
+     ["(resize 40000 10)", '(protect (saveBMP "big.bmp"))'],
      ["=> nil", "=> # Saving BMP: big.bmp ...", "nil", "=> "],
      ['ERROR, saveBMP: can\'t save BMP: "big.bmp"'])
 
@@ -283,7 +290,6 @@ BAD_MODELS = [
     ("lastblock.3da", LONG.file(lengths={5: 4096}), lines_upto("data_size5") +
      ["data_size6: 4096"]),
     ("tooshort.3da", LONG_FILE[:-1], lines_upto("data_size6")),
-    ("big.3da", LONG.file(tail=b"\0" * (1048576 - len(LONG_FILE) + 1)), []),
     ("version1.3da", LONG.file(signature=b"3DA v11"), []),
     ("sig.3da", LONG.file(signature=b"3DB v81"), []),
 ]
@@ -301,6 +307,23 @@ case("model_of_exactly_one_mebibyte_loads",
      answers("t", "2"),
      SUMMARY,
      files=[("full.3da", LONG.file(tail=b"\0" * (1048576 - len(LONG_FILE))))])
+
+# Only the first mebibyte is read: what follows it is never looked at, and a model that needs
+# more of the file is refused like a short one.
+class FarModel(Model):
+    def blocks(self):
+        blocks = super().blocks()
+        blocks[3] = b"\0" * 1048576
+        return blocks
+
+
+FAR = FarModel("8", LONG.objects, LONG.vertices, LONG.polygons, current=1)
+case("models_are_read_from_their_first_mebibyte",
+     ['(load3da "long.3da")', "(3daNumOfObject)", '(protect (load3da "far.3da"))'],
+     answers("t", "2", "nil"),
+     SUMMARY + FAR.summary()[:FAR.summary().index("data_size4: 1048576") + 1] +
+     [bad_3da("far.3da")],
+     files=[("long.3da", LONG.file(tail=b"\0" * 1048576)), ("far.3da", FAR.file())])
 
 # A short file read after a long one must not see the long one's bytes in the buffer.
 BIG_MODEL = Model("8", [(b"big", 4000, 0, 0, 0)], [(i, i, i) for i in range(4000)], [])

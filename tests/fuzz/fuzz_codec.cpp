@@ -4,7 +4,7 @@
 // exact sizes (so that a write one byte too far is a sanitizer report), in place as the reader
 // decodes, and through encode_line and back, which must give the line again up to its first 0
 // byte. Then veil encodes the whole file and decodes its own output, which must give back every
-// piece of every line.
+// line exactly, unless veil refused to encode the file for a line it cannot carry.
 
 #include <cstdio>
 #include <cstdlib>
@@ -96,18 +96,18 @@ static int run_veil(const char* mode, const std::string& in, const std::string& 
   return status;
 }
 
-// The pieces veil takes from a file, each cut at its first 0 byte as decoding gives it back.
-// *round_trips is false when a piece is longer than 511 bytes: its encoded line is longer than
-// a line veil reads whole, so decoding takes it in pieces of its own.
-static std::string expected_pieces(const std::string& path, bool* round_trips) {
+// The pieces veil takes from a file. *encodable is false when veil must refuse one: longer than
+// 511 bytes (its encoded line would be longer than voral32 reads) or holding a 0 byte (where
+// decoding would stop).
+static std::string expected_pieces(const std::string& path, bool* encodable) {
   TextInput in = {std::fopen(path.c_str(), "rb"), NO_PENDING};
   std::string all;
   std::string piece;
-  *round_trips = true;
+  *encodable = true;
   while (read_piece(&in, &piece) == LINE_READ) {
-    all.append(piece.c_str(), strnlen(piece.data(), piece.size()));
+    all += piece;
     all.push_back('\n');
-    *round_trips = *round_trips && piece.size() <= 511;
+    *encodable = *encodable && unencodable(piece) == nullptr;
   }
   std::fclose(in.file);
   return all;
@@ -141,13 +141,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::fclose(f) != 0) {
     finding("cannot write the input file");
   }
-  if (run_veil("e", plain, encoded) != 0 || run_veil("d", encoded, decoded) != 0) {
-    finding("veil failed on a readable file");
+  bool encodable;
+  std::string expected = expected_pieces(plain, &encodable);
+  int status = run_veil("e", plain, encoded);
+  if (status != (encodable ? 0 : STATUS_UNENCODABLE)) {
+    finding("veil e neither encoded the file nor refused it");
   }
-  bool round_trips;
-  std::string expected = expected_pieces(plain, &round_trips);
-  if (round_trips && read_all(decoded) != expected) {
-    finding("veil d does not give back what veil e encoded");
+  if (encodable) {
+    if (run_veil("d", encoded, decoded) != 0) {
+      finding("veil d failed on veil e's output");
+    }
+    if (read_all(decoded) != expected) {
+      finding("veil d does not give back what veil e encoded");
+    }
   }
   run_veil("x", plain, decoded);  // decoding text that was never encoded: no check but safety
   return 0;

@@ -88,8 +88,10 @@
 => <channel:6>
 => ==> (hello)
 (hello)
-=> x
-=> t
+=> ERROR, print: can't write file: <channel:6>
+=1=> t
+=1=> 
+[VORAL top level]
 => 
 
 ### closing_a_standard_channel_keeps_the_console
@@ -203,4 +205,183 @@ t
 =1=> 1
 =1=> 
 [VORAL top level]
+=> 
+
+### each_channel_keeps_its_own_lookahead
+<<< file one.txt
+ alpha beta gamma delta
+<<< file two.txt
+ 10 20.5 "thirty" 40 50
+<<< file l.v
+(setq loaded 'yes)
+<<< input
+(setq zz 'from-console)
+(setq c1 (fopen "one.txt" "r"))
+(setq c2 (fopen "two.txt" "r"))
+(list (read c1) (read c2) (read c1) (read c2) (read c2))
+ (read c1) zz
+ (load "l.v") zz
+ !(read c2) zz
+ (read c1) (read c2)
+>>> merged
+=> from-console
+=> <channel:5>
+=> <channel:6>
+=> (alpha 10 beta 20.500000 "thirty")
+=> gamma
+=> from-console
+=> t
+=> from-console
+=> 40
+=> from-console
+=> delta
+=> 50
+=> 
+
+### a_broken_string_or_atom_gives_up_its_line_and_no_more
+<<< file f.txt
+"open
+(next)
+<<< input
+(print "open
+(print 'next)
+ '|broken
+(print 'after)
+(setq ch (fopen "f.txt" "r"))
+(protect (read ch))
+(read ch)
+>>> merged
+=> ERROR, read: broken string: "open"
+=1=> next
+next
+=1=> ERROR, read: broken atom: "|broken|"
+=2=> after
+after
+=2=> <channel:5>
+=2=> ==> ("open)
+ERROR, read: broken string: "open)"
+nil
+=2=> (next)
+=2=> nil
+=1=> 
+[VORAL top level]
+=> 
+
+### r_plus_writes_only_the_new_text_where_the_file_position_is
+<<< file rw.txt
+(first)
+(second)
+<<< input
+(setq ch (fopen "rw.txt" "r+"))
+(read ch)
+(print 'zz ch)
+(fclose ch)
+>>> merged
+=> <channel:5>
+=> (first)
+=> zz
+=> t
+=> 
+>>> file rw.txt
+(first)
+zz
+cond)
+
+### closing_stdin_keeps_the_rest_of_its_line_and_the_console
+<<< input
+(fclose stdin) (print 'same-line)
+(print 'next-line)
+>>> merged
+=> t
+=> same-line
+same-line
+=> next-line
+next-line
+=> 
+
+### byte_ff_in_a_file_is_a_byte_like_any_other
+<<< file ff.v
+(setq s "aÿb")
+(setq n 'xÿy)
+(setq after 'yes)
+<<< input
+(load "ff.v")
+(list (strlen s) (strlen n) (asc (substr s 1 1)) after)
+>>> merged
+=> t
+=> (3 3 -1 yes)
+=> 
+
+### folders_are_not_files
+<<< input
+(system "mkdir dir.v")
+(protect (load "dir.v"))
+(protect (fopen "dir.v" "r"))
+(protect (fopen "dir.v" "r+"))
+>>> merged
+=> 0
+=> ERROR, load: can't open file: "dir.v"
+nil
+=> ERROR, fopen: can't open file: "dir.v"
+nil
+=> ERROR, fopen: can't open file: "dir.v"
+nil
+=> 
+
+### writes_that_fail_are_errors_on_their_channel_and_at_fclose
+<<< input
+(setq f (fopen "/dev/full" "w"))
+(print 'short f)
+(protect (fclose f))
+(setq f (fopen "/dev/full" "w"))
+(protect (don 1000 (print "a line of some length to fill the buffer" f)))
+(protect (terpri f))
+(protect (fclose f))
+(stream? f)
+>>> merged
+=> <channel:5>
+=> short
+=> ERROR, fclose: can't write file: <@:5>
+nil
+=> <channel:6>
+=> ERROR, print: can't write file: <channel:6>
+nil
+=> ERROR, terpri: can't write file: <channel:6>
+nil
+=> ERROR, fclose: can't write file: <@:6>
+nil
+=> nil
+=> 
+
+### fgets_refuses_a_line_longer_than_a_mebibyte
+<<< input
+(setq z (fopen "/dev/zero" "r"))
+(protect (fgets z))
+(fclose z)
+>>> merged
+=> <channel:5>
+=> ERROR, fgets: line too long: <channel:5>
+nil
+=> t
+=> 
+
+### a_channel_closed_by_its_own_read_time_code_ends_that_read
+<<< file one.txt
+(a !(fclose ch) b)
+<<< file two.txt
+(c `(d ,(x ,(fclose ch2))) e)
+<<< input
+(setq ch (fopen "one.txt" "r"))
+(protect (read ch))
+(setq ch2 (fopen "two.txt" "r"))
+(protect (read ch2))
+(list (stream? ch) (stream? ch2))
+>>> merged
+=> <channel:5>
+=> ERROR, read: bad channel
+nil
+=> <channel:6>
+=> ERROR, read: bad channel
+nil
+=> (nil nil)
 => 

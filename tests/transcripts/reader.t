@@ -60,8 +60,6 @@ f
  second""first
  second"
 => ERROR, read: broken string: "broken"
-=1=> ERROR, eval: unbound symbol: broken
-=2=> nil
 =1=> 
 [VORAL top level]
 => 

@@ -228,8 +228,6 @@ ERROR, eval: undefined function: ‚ 
 ERROR, eval: undefined function: ""
 =10=> ==> (|)
 ERROR, read: broken atom: "|)|"
-=11=> ERROR, read: unexpected end of file
-=12=> nil
 =11=> nil
 =10=> nil
 =9=> nil

@@ -117,10 +117,20 @@ x
 => [1 nil]
 => 
 
-### huge_vector_requests_end_as_exhausted_memory
+### vector_counts_beyond_the_cap_are_bad_sizes_and_the_session_goes_on
 <<< input
-(vector 2147483647)
+(protect (vector 2147483647))
+(protect (vector 100000000))
+(vector 67108865)
+(length (vector 5))
 >>> merged
-=> FATAL ERROR: memory space exhausted
->>> status 1
+=> ERROR, vector: bad vector size: 2147483647
+nil
+=> ERROR, vector: bad vector size: 100000000
+nil
+=> ERROR, vector: bad vector size: 67108865
+=1=> 5
+=1=> 
+[VORAL top level]
+=> 
 

@@ -3,22 +3,33 @@
 //
 // Usage: veil MODE FILE. A MODE whose first letter is e encodes; any other decodes. Every input
 // line gives one output line on standard output. Exit status 0 when the whole file was done,
-// -1 (255) when arguments are missing, -2 (254) when the file cannot be read.
+// -1 (255) when arguments are missing, -2 (254) when the file cannot be read, -3 (253) when
+// standard output cannot be written, -4 (252) when a line cannot be encoded.
 //
 // Lines are taken as a text-mode reader takes them: a CR LF pair ends a line like a lone LF,
 // and a line longer than 1023 characters arrives in pieces of 1023, each handled as a line of
-// its own. Encoding a piece of more than 511 characters gives more than the 1024 characters
-// that voral32 accepts on one line; it is encoded whole all the same, and voral32 reports
-// "line too long" for it.
+// its own. Every encoded line veil writes is one that voral32 reads and veil decodes back
+// whole: a line of more than 511 bytes (whose encoding would pass the 1024 characters of
+// voral32's line) or holding a 0 byte (where decoding stops) is refused with a message, and
+// veil stops there.
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "io/codec.h"
 
 constexpr size_t PIECE_MAX = 1023;  // a line buffer of 1024 bytes, terminator included
+constexpr size_t ENCODE_MAX = 511;  // 1 + 2 * 511 = 1023 characters, within voral32's line
 constexpr int STATUS_USAGE = -1;
 constexpr int STATUS_UNREADABLE = -2;
+constexpr int STATUS_WRITE_FAILED = -3;
+constexpr int STATUS_UNENCODABLE = -4;
 
 enum LineResult { LINE_READ, LINE_END_OF_FILE, LINE_READ_ERROR };
 
@@ -74,9 +85,28 @@ static LineResult read_piece(TextInput* in, std::string* line) {
   return LINE_READ;
 }
 
+// Output that cannot be written (a full disk, /dev/full, a closed descriptor) ends the run at
+// once: what was written so far is incomplete, and the status says so.
+[[noreturn]] static void fail_to_write() {
+  std::fprintf(stderr, "veil: cannot write standard output: %s\n", std::strerror(errno));
+  std::exit(STATUS_WRITE_FAILED);
+}
+
 static void write_line(const char* text, size_t length) {
-  std::fwrite(text, 1, length, stdout);
-  std::fputc('\n', stdout);
+  if (std::fwrite(text, 1, length, stdout) != length || std::fputc('\n', stdout) == EOF) {
+    fail_to_write();
+  }
+}
+
+// Why a line cannot be encoded, or nullptr when it can.
+static const char* unencodable(const std::string& line) {
+  if (line.size() > ENCODE_MAX) {
+    return "is longer than 511 bytes";
+  }
+  if (line.find('\0') != std::string::npos) {
+    return "holds a 0 byte";
+  }
+  return nullptr;
 }
 
 static void encode_piece(const std::string& line, std::string* out) {
@@ -104,6 +134,9 @@ int main(int argc, char** argv) {
     return STATUS_USAGE;
   }
   bool encoding = argv[1][0] == 'e';
+  if (fcntl(STDOUT_FILENO, F_GETFD) == -1) {
+    fail_to_write();  // a closed standard output; the file opened next would take its place
+  }
   TextInput in = {std::fopen(argv[2], "rb"), NO_PENDING};
   if (in.file == nullptr) {
     return STATUS_UNREADABLE;
@@ -111,15 +144,28 @@ int main(int argc, char** argv) {
   std::string line;
   std::string out;
   LineResult r;
+  unsigned long number = 0;
   while ((r = read_piece(&in, &line)) == LINE_READ) {
-    if (encoding) {
-      encode_piece(line, &out);
-    } else {
+    number++;
+    if (!encoding) {
       decode_piece(line, &out);
+      continue;
     }
+    const char* why = unencodable(line);
+    if (why != nullptr) {
+      std::fclose(in.file);
+      if (std::fflush(stdout) != 0) {
+        fail_to_write();
+      }
+      std::fprintf(stderr, "veil: %s: line %lu %s and cannot be encoded\n", argv[2], number, why);
+      return STATUS_UNENCODABLE;
+    }
+    encode_piece(line, &out);
   }
   std::fclose(in.file);
-  std::fflush(stdout);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    fail_to_write();
+  }
   // A file that opens but cannot be read (a folder, a failing disk) counts as unreadable.
   return r == LINE_READ_ERROR ? STATUS_UNREADABLE : 0;
 }
