@@ -25,7 +25,11 @@ import tempfile
 BENCH_DIR = os.path.dirname(os.path.abspath(__file__))
 
 WORKLOADS = ["startup", "fib", "tak", "loop", "progloop", "cons", "assoc", "string", "vector",
-             "mapcar"]
+             "mapcar", "biglist"]
+
+# Workloads that need more cell storage than voral32's default: VORAL_HEAP (MiB) for them. Their
+# peak memory follows from that setting and has no target.
+VORAL_HEAP_MIB = {"biglist": "64"}
 
 # (key, shown name, program folder, file extension, command before the program, after it).
 PEERS = [
@@ -175,6 +179,8 @@ def main():
     for w in workloads:
         vprog = program_path("voral", w, ".v")
         commands = [("voral", [voral, vprog])]
+        if w in VORAL_HEAP_MIB:
+            commands[0] = ("voral", ["env", f"VORAL_HEAP={VORAL_HEAP_MIB[w]}", voral, vprog])
         for key, _, folder, ext, before, after in peers:
             path = program_path(folder, w, ext)
             commands.append((key, before + [path] + after if path else None))
@@ -251,7 +257,7 @@ def main():
             missed.append("not under 0.5x newLISP")
         if w == "progloop" and v is not None and loop_time and v > 2 * loop_time:
             missed.append("over twice loop")
-        if peak is not None and peak >= PEAK_LIMIT_KIB:
+        if peak is not None and peak >= PEAK_LIMIT_KIB and w not in VORAL_HEAP_MIB:
             missed.append("peak memory")
         misses += [f"{w}: {m}" for m in missed]
         cells += [fastest[1] if fastest else "—", fmt_ratio(vs_fastest), fmt_ratio(vs_newlisp),
