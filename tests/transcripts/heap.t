@@ -1,3 +1,25 @@
+### list_of_520000_fits_the_default_storage
+<<< input
+(setq l nil)
+(don 520000 (setq l (cons 'a l)))
+(length l)
+>>> merged
+=> nil
+=> nil
+=> 520000
+=> 
+
+### garbage_is_collected_and_its_cells_used_again
+<<< input
+(setq n 0)
+(don 600000 (setq n (+ 1 (length (cons 'a nil)))))
+ n
+>>> merged
+=> 0
+=> nil
+=> 2
+=> 
+
 ### list_beyond_the_default_storage_is_fatal
 <<< input
 (setq l nil)
@@ -40,10 +62,10 @@
 => 
 
 ### voral_heap_not_a_number_ends_before_the_banner [banner]
-<<< env VORAL_HEAP=12MB
+<<< env VORAL_HEAP=lots
 >>> stdout
 >>> stderr
-voral32: VORAL_HEAP must be a whole number of MiB from 1 to 4096, not "12MB"
+voral32: VORAL_HEAP must be a whole number of MiB from 1 to 4096, not "lots"
 >>> status 1
 
 ### voral_heap_out_of_range_ends_before_the_banner [banner]
