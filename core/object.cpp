@@ -266,8 +266,9 @@ Obj make_flonum(double d) {
 ** neither malloc nor free for each (the collector puts the slot back on a free list), and a
 ** slot is half the size of malloc's smallest block. Every text belongs to a string cell, so
 ** the area has one slot per cell the blocks can hold at its reservation and seldom runs short
-** (then texts come from malloc); a text is a slot exactly when it lies inside the area. Where the area cannot be reserved (the sanitizer
-** builds keep to malloc, which AddressSanitizer checks), every text comes from malloc.
+** (then texts come from malloc); a text is a slot exactly when it lies inside the area. Where
+** the area cannot be reserved (the sanitizer builds keep to malloc, which AddressSanitizer
+** checks), every text comes from malloc.
 */
 constexpr size_t TEXT_SLOT_SIZE = 16;
 

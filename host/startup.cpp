@@ -99,7 +99,8 @@ static void apply_heap_setting() {
     mib = mib * 10 + (*p - '0');
   }
   if (!valid || mib < HEAP_MIB_MIN || mib > HEAP_MIB_MAX) {
-    fprintf(stderr, "voral32: VORAL_HEAP must be a whole number of MiB from %ld to %ld, not \"%s\"\n",
+    fprintf(stderr,
+            "voral32: VORAL_HEAP must be a whole number of MiB from %ld to %ld, not \"%s\"\n",
             HEAP_MIB_MIN, HEAP_MIB_MAX, text);
     exit(1);
   }

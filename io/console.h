@@ -1,4 +1,5 @@
-// io/console.h: the console as a person at a terminal meets it: line editing, history, Ctrl-C.
+// io/console.h: the console as a person at a terminal meets it: line editing, completion,
+// history, Ctrl-C.
 //
 // Invariants:
 // - This unit is the only one that knows the line editor (libedit). Console input is edited
