@@ -17,7 +17,7 @@ NAME = "voral-builtins \\- the builtins of VORAL and its start-up library"
 SEE_ALSO = ".BR voral32 (1),\n.BR veil (1)"
 SKIPPED_SECTIONS = {"Contents"}
 
-CODE = re.compile(r"`([^`]+)`")
+CODE = re.compile(r"(`+)(.+?)(?<!`)\1(?!`)")  # a run of backquotes opens and closes a span
 STRONG = re.compile(r"\*\*([^*\s](?:[^*]*[^*\s])?)\*\*")
 EMPHASIS = re.compile(r"(?<![\w*])\*([^*\s](?:[^*]*[^*\s])?)\*(?![\w*])")
 LINK = re.compile(r"\[([^\]]+)\]\(([^)\s]+)\)")
@@ -45,7 +45,7 @@ def inline(text):
     codes = []
 
     def keep_code(match):
-        codes.append("\\fB" + escape(match.group(1), code=True) + "\\fR")
+        codes.append("\\fB" + escape(code_text(match), code=True) + "\\fR")
         return f"\x00{len(codes) - 1}\x00"
 
     text = CODE.sub(keep_code, text)
@@ -62,9 +62,18 @@ def inline(text):
     return "".join(pieces)
 
 
+def code_text(match):
+    """What a code span shows: one blank just inside each of its ends is dropped, which lets a
+    span begin or end with a backquote."""
+    text = match.group(2)
+    if len(text) > 2 and text.startswith(" ") and text.endswith(" "):
+        text = text[1:-1]
+    return text
+
+
 def plain(text):
     """A heading's text: code spans without their backquotes, no font changes."""
-    return escape(CODE.sub(lambda m: m.group(1), text))
+    return escape(CODE.sub(code_text, text))
 
 
 def text_line(line):
