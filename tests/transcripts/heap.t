@@ -10,9 +10,10 @@
 => 
 
 ### garbage_is_collected_and_its_cells_used_again
+<<< env VORAL_HEAP=1
 <<< input
 (setq n 0)
-(don 600000 (setq n (+ 1 (length (cons 'a nil)))))
+(don 100000 (setq n (+ 1 (length (cons 'a nil)))))
  n
 >>> merged
 => 0
