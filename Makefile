@@ -1,5 +1,7 @@
 # VORAL: `make run` builds and starts voral32; `make test` builds and runs every test.
 # Both first install the Debian packages the build needs (as root), or say how.
+# Only `make test` builds the test programs: `make run` and `make install` build the two
+# programs (and the manual pages) alone.
 
 PACKAGES := cmake g++ make python3 libgtest-dev
 # Graphics host: drawing surface, window and their tests.
@@ -8,6 +10,8 @@ PACKAGES += libfreetype-dev fonts-ipafont-mincho libsdl2-dev xvfb xdotool x11-ap
 PACKAGES += libedit-dev tmux
 # Scripts as CGI programs: the web server and the client of their test.
 PACKAGES += lighttpd curl
+# dialogFileOpen: the file chooser it shows.
+PACKAGES += zenity
 
 # make bench only: the peer interpreters it measures against (Lisps, and Lua 5.4 and LuaJIT as the
 # reference for a fast interpreter), hyperfine and GNU time.
@@ -28,7 +32,8 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all deps bench-deps fuzz-deps build run test bench install fuzz torture memcheck clean
+.PHONY: all deps bench-deps fuzz-deps configure build run test bench install uninstall fuzz \
+        torture memcheck clean
 
 all: build
 
@@ -57,22 +62,33 @@ bench-deps:
 fuzz-deps:
 	$(call install_missing,$(FUZZ_PACKAGES))
 
-build: deps
+configure: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The programs and their manual pages: all that make install puts in place.
+build: configure
+	cmake --build $(BUILD) -j $(JOBS) --target voral32 veil builtins_page
+
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target voral32 veil
 	./$(BUILD)/voral32
 
-test: build
+# Every test reads its standard input from /dev/null, never from the terminal make runs in.
+test: configure
+	cmake --build $(BUILD) -j $(JOBS)
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVORAL_SANITIZE=ON >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) </dev/null
+	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) </dev/null
 	$(MAKE) torture
 
+# make uninstall removes the files of the last make install from this build, and the folders
+# that install made for them; tools/install.py keeps that record in $(BUILD)/installed.txt.
 install: build
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	python3 tools/install.py install --build $(BUILD) --prefix "$(PREFIX)" --destdir "$(DESTDIR)"
+
+uninstall:
+	python3 tools/install.py uninstall --build $(BUILD)
 
 # Times every workload of bench/ in a Release build and in the peers, the scaling run and the
 # collection pauses; writes bench/RESULTS.md.
@@ -95,7 +111,7 @@ memcheck: build
 torture: deps
 	cmake -S . -B $(TORTURE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVORAL_SANITIZE=ON -DVORAL_GC_TORTURE=ON >/dev/null
 	cmake --build $(TORTURE_BUILD) -j $(JOBS)
-	cd $(TORTURE_BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(TORTURE_BUILD) && ctest --output-on-failure -j $(JOBS) </dev/null
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(TORTURE_BUILD)

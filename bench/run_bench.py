@@ -36,7 +36,11 @@ BENCH_DIR = os.path.dirname(os.path.abspath(__file__))
 EXAMPLES_DIR = os.path.join(os.path.dirname(BENCH_DIR), "examples")
 
 WORKLOADS = ["startup", "fib", "tak", "loop", "progloop", "cons", "assoc", "string", "vector",
-             "mapcar", "float", "mandelbrot"]
+             "mapcar", "float", "mandelbrot", "biglist"]
+
+# Workloads that need more cell storage than voral32's default: VORAL_HEAP (MiB) for them. Their
+# peak memory follows from that setting and has no target.
+VORAL_HEAP_MIB = {"biglist": "64"}
 
 # Workloads that are an example program run as a user starts it, without a display, in a fresh
 # folder: the example's file and the line that its successful end prints (it has no result line).
@@ -240,7 +244,8 @@ def workload_commands(w, voral, peers, env, scratch):
         commands = [("voral", Command([voral, os.path.join(EXAMPLES_DIR, script)], example_env,
                                       cwd=folder, done_line=done))]
         return commands + [(p.key, None) for p in peers]
-    commands = [("voral", Command([voral, program_path("voral", w, ".v")], env))]
+    voral_env = dict(env, VORAL_HEAP=VORAL_HEAP_MIB[w]) if w in VORAL_HEAP_MIB else env
+    commands = [("voral", Command([voral, program_path("voral", w, ".v")], voral_env))]
     for p in peers:
         path = program_path(p.folder, w, p.ext)
         commands.append((p.key, Command(p.command + [path], env) if path else None))
@@ -357,7 +362,8 @@ def target_table(rows, peers):
         if loop and prog:
             targets.append(("progloop at most twice loop (voral32 times)",
                             [("progloop", fmt_ratio(prog / loop), prog <= 2 * loop)]))
-    peaks = [(peak, w) for w, (_, _, peak) in by_name.items() if peak is not None]
+    peaks = [(peak, w) for w, (_, _, peak) in by_name.items()
+             if peak is not None and w not in VORAL_HEAP_MIB]
     if peaks:
         peak, w = max(peaks)
         targets.append(("peak memory under 32 MiB at the default heap (every workload)",

@@ -14,6 +14,11 @@
 AllocatorState Heap;
 PermanentCells Permanent;
 Obj Nil;
+int BlockCeiling = DEFAULT_BLOCK_CEILING;
+
+// The block table, kept across init_cells and made larger only when the ceiling has grown.
+static Cell** BlockTable;
+static int BlockTableSize;
 
 static Cell* ScratchString;
 static char EmptyText[1] = "";
@@ -22,7 +27,7 @@ static char EmptyText[1] = "";
 // A handful of blocks, so that the recycling phase starts almost at once. A collection that
 // leaves fewer than TORTURE_MIN_FREE cells free adds one block instead, so storage follows the
 // live data closely and a program that needs many cells still gets them (up to the usual
-// MAX_BLOCKS). Of the cells a collection frees, only one in TORTURE_KEEP_SHARE (at least
+// BlockCeiling). Of the cells a collection frees, only one in TORTURE_KEEP_SHARE (at least
 // TORTURE_KEEP_MIN) go on the free list: the next collection comes after a dozen allocations
 // or so, while its cost per allocation stays bounded however large the storage grows. The
 // cells left off stay free and are linked again by the next sweep.
@@ -30,17 +35,25 @@ static constexpr int INITIAL_BLOCK_LIMIT = 4;
 static constexpr int TORTURE_MIN_FREE = 64;
 static constexpr int TORTURE_KEEP_SHARE = 128;
 static constexpr int TORTURE_KEEP_MIN = 4;
-static int TortureCeiling = MAX_BLOCKS;  // a limit set for testing is never raised
-#else
-static constexpr int INITIAL_BLOCK_LIMIT = MAX_BLOCKS;
+static int TortureCeiling;  // a limit set for testing is never raised
 #endif
+
+void set_block_ceiling(int blocks) {
+  if (blocks < 1) {
+    blocks = 1;
+  }
+  if (blocks > MAX_BLOCK_CEILING) {
+    blocks = MAX_BLOCK_CEILING;
+  }
+  BlockCeiling = blocks;
+}
 
 void set_block_limit_for_testing(int limit) {
   if (limit < 1) {
     limit = 1;
   }
-  if (limit > MAX_BLOCKS) {
-    limit = MAX_BLOCKS;
+  if (limit > BlockCeiling) {
+    limit = BlockCeiling;
   }
   Heap.block_limit = limit;
 #ifdef VORAL_GC_TORTURE
@@ -54,9 +67,20 @@ void set_block_limit_for_testing(int limit) {
 void init_cells() {
   static_assert(SMALL_INT_MAX - SMALL_INT_MIN < BLOCKSIZE, "the small integers must fit block 0");
   Heap = AllocatorState{};
-  Heap.block_limit = INITIAL_BLOCK_LIMIT;
+  if (BlockTableSize < BlockCeiling) {
+    free(BlockTable);
+    BlockTable = static_cast<Cell**>(calloc(static_cast<size_t>(BlockCeiling), sizeof(Cell*)));
+    if (BlockTable == nullptr) {
+      fatal_error(ErrorTable[ERR_MEMORY_EXHAUSTED]);
+    }
+    BlockTableSize = BlockCeiling;
+  }
+  Heap.blocks = BlockTable;
 #ifdef VORAL_GC_TORTURE
-  TortureCeiling = MAX_BLOCKS;
+  Heap.block_limit = INITIAL_BLOCK_LIMIT < BlockCeiling ? INITIAL_BLOCK_LIMIT : BlockCeiling;
+  TortureCeiling = BlockCeiling;
+#else
+  Heap.block_limit = BlockCeiling;
 #endif
   Heap.growing = true;
   Heap.free_list = nullptr;
@@ -79,10 +103,12 @@ void init_cells() {
 ** the system may back with huge pages: filling the blocks then costs a handful of page faults
 ** instead of one per 4 KiB, and on a virtual machine those faults were most of the growth
 ** phase's time. A later init_cells (the unit tests start many interpreters) uses the area
-** again. Where it cannot be reserved, each block comes from malloc; either way a block is not
-** cleared, since a cell is read only after it has been handed out and written.
+** again; blocks beyond it, under a ceiling raised since, come from malloc. Where it cannot be
+** reserved, each block comes from malloc; either way a block is not cleared, since a cell is
+** read only after it has been handed out and written.
 */
 static Cell* BlockArea;
+static int BlockAreaBlocks;  // blocks 1 .. BlockAreaBlocks lie in the area
 static bool BlockAreaTried;
 
 // Storage for block index (1 and up), or nullptr when the heap refuses it.
@@ -90,9 +116,10 @@ static Cell* new_block(int index) {
   if (!BlockAreaTried) {
     BlockAreaTried = true;
     BlockArea = static_cast<Cell*>(
-        reserve_huge_area(static_cast<size_t>(MAX_BLOCKS - 1) * BLOCKSIZE * sizeof(Cell)));
+        reserve_huge_area(static_cast<size_t>(BlockCeiling - 1) * BLOCKSIZE * sizeof(Cell)));
+    BlockAreaBlocks = BlockArea != nullptr ? BlockCeiling - 1 : 0;
   }
-  if (BlockArea != nullptr) {
+  if (index <= BlockAreaBlocks) {
     return BlockArea + static_cast<size_t>(index - 1) * BLOCKSIZE;
   }
   return static_cast<Cell*>(malloc(BLOCKSIZE * sizeof(Cell)));
@@ -238,12 +265,12 @@ Obj make_flonum(double d) {
 ** malloc block of their own: a program that makes strings by the hundred thousand then pays
 ** neither malloc nor free for each (the collector puts the slot back on a free list), and a
 ** slot is half the size of malloc's smallest block. Every text belongs to a string cell, so
-** the area has one slot per cell the blocks can hold and never runs short; a text is a slot
-** exactly when it lies inside the area. Where the area cannot be reserved (the sanitizer
-** builds keep to malloc, which AddressSanitizer checks), every text comes from malloc.
+** the area has one slot per cell the blocks can hold at its reservation and seldom runs short
+** (then texts come from malloc); a text is a slot exactly when it lies inside the area. Where
+** the area cannot be reserved (the sanitizer builds keep to malloc, which AddressSanitizer
+** checks), every text comes from malloc.
 */
 constexpr size_t TEXT_SLOT_SIZE = 16;
-constexpr size_t TEXT_SLOTS = static_cast<size_t>(MAX_BLOCKS) * BLOCKSIZE;
 
 union TextSlot {
   TextSlot* next;  // while on the free list
@@ -251,6 +278,7 @@ union TextSlot {
 };
 
 static TextSlot* TextArea;
+static size_t TextSlots;  // slots in the area
 static bool TextAreaTried;
 static size_t TextSlotsUsed;  // slots handed out from the area at least once
 static TextSlot* FreeTextSlots;
@@ -259,14 +287,16 @@ static char* alloc_text(size_t size) {
   if (size <= TEXT_SLOT_SIZE) {
     if (!TextAreaTried) {
       TextAreaTried = true;
-      TextArea = static_cast<TextSlot*>(reserve_huge_area(TEXT_SLOTS * sizeof(TextSlot)));
+      size_t slots = static_cast<size_t>(BlockCeiling) * BLOCKSIZE;
+      TextArea = static_cast<TextSlot*>(reserve_huge_area(slots * sizeof(TextSlot)));
+      TextSlots = TextArea != nullptr ? slots : 0;
     }
     if (FreeTextSlots != nullptr) {
       TextSlot* slot = FreeTextSlots;
       FreeTextSlots = slot->next;
       return slot->text;
     }
-    if (TextArea != nullptr && TextSlotsUsed < TEXT_SLOTS) {
+    if (TextSlotsUsed < TextSlots) {
       return TextArea[TextSlotsUsed++].text;
     }
   }
@@ -276,7 +306,7 @@ static char* alloc_text(size_t size) {
 void release_text(char* text) {
   uintptr_t at = reinterpret_cast<uintptr_t>(text);
   uintptr_t start = reinterpret_cast<uintptr_t>(TextArea);
-  if (TextArea != nullptr && at >= start && at < start + TEXT_SLOTS * sizeof(TextSlot)) {
+  if (TextArea != nullptr && at >= start && at < start + TextSlots * sizeof(TextSlot)) {
     TextSlot* slot = reinterpret_cast<TextSlot*>(text);  // the slot's first member
     slot->next = FreeTextSlots;
     FreeTextSlots = slot;

@@ -6,8 +6,9 @@
 //   No object has a first byte of 9. nil is a Symbol, never a Cell.
 // - Block 0 holds the 256 shared small integers (-128..127) in cells 0..255; its cells 256..511
 //   are handed out first and never reclaimed.
-// - The allocator grows one block of 512 cells at a time, up to 1024 blocks; after that (or once
-//   the heap refuses memory) cells come only from the free list, refilled by the collector.
+// - The allocator grows one block of 512 cells at a time, up to BlockCeiling blocks (1024 unless
+//   the run asked for another number before init_cells); after that (or once the heap refuses
+//   memory) cells come only from the free list, refilled by the collector.
 // - A fresh cell is pushed on the protection area of EvalStack. A constructor sets the tag and
 //   both words of its cell before it allocates anything else, and obtains the storage the cell
 //   will own before the cell itself.
@@ -57,7 +58,8 @@ struct Cell {
 };
 
 constexpr int BLOCKSIZE = 512;
-constexpr int MAX_BLOCKS = 1024;
+constexpr int DEFAULT_BLOCK_CEILING = 1024;  // the designed limit on storage blocks
+constexpr int MAX_BLOCK_CEILING = 1 << 20;   // the most a run may ask for (12 GiB of cells)
 constexpr int SMALL_INT_MIN = -128;
 constexpr int SMALL_INT_MAX = 127;
 
@@ -114,9 +116,15 @@ Obj cons(Obj car, Obj cdr);
 Obj permanent_cons(Obj car, Obj cdr);
 Obj scratch_string(const char* text);  // the shared scratch cell, valid until the next call
 
+// The number of blocks the allocator may grow to in this run: DEFAULT_BLOCK_CEILING unless
+// set_block_ceiling changed it before init_cells.
+extern int BlockCeiling;
+// Sets BlockCeiling (1..MAX_BLOCK_CEILING) for the init_cells that follow.
+void set_block_ceiling(int blocks);
+
 // What the collector needs to know about the blocks.
 struct AllocatorState {
-  Cell* blocks[MAX_BLOCKS];
+  Cell** blocks;       // BlockCeiling entries, made once by init_cells
   int block_count;     // entries of blocks in use
   int current_block;   // index of the block being filled
   int used;            // cells handed out from the current block
@@ -153,7 +161,7 @@ inline Obj make_fixnum(int32_t n) {
   return make_fixnum_cell(n);
 }
 
-// Test hook: the largest number of blocks the allocator may grow to (1..MAX_BLOCKS). Used by the
+// Test hook: the largest number of blocks the allocator may grow to (1..BlockCeiling). Used by the
 // collector-torture build and the unit tests to reach the recycling phase quickly.
 void set_block_limit_for_testing(int limit);
 

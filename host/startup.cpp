@@ -155,9 +155,39 @@ static void prepare_script_run() {
   // environment is none of its business.
   unsetenv("DISPLAY");
   unsetenv("WAYLAND_DISPLAY");
+/*
+** VORAL_HEAP sets the cell storage of one run, in MiB: a program that needs more cells than the
+** designed 1024 blocks (12 MiB) can have them without a new build. A value that is not a whole
+** number in range ends the program before it starts, so that a typing error never runs a long
+** job with the default storage.
+*/
+constexpr long HEAP_MIB_MIN = 1;
+constexpr long HEAP_MIB_MAX = 4096;
+constexpr long BLOCK_BYTES = BLOCKSIZE * static_cast<long>(sizeof(Cell));
+static_assert(HEAP_MIB_MAX * 1048576 / BLOCK_BYTES <= MAX_BLOCK_CEILING, "VORAL_HEAP in range");
+
+static void apply_heap_setting() {
+  const char* text = getenv("VORAL_HEAP");
+  if (text == nullptr || text[0] == '\0') {
+    return;
+  }
+  long mib = 0;
+  bool valid = strlen(text) <= 4;  // no more digits than the largest value has
+  for (const char* p = text; valid && *p != '\0'; p++) {
+    valid = *p >= '0' && *p <= '9';
+    mib = mib * 10 + (*p - '0');
+  }
+  if (!valid || mib < HEAP_MIB_MIN || mib > HEAP_MIB_MAX) {
+    fprintf(stderr,
+            "voral32: VORAL_HEAP must be a whole number of MiB from %ld to %ld, not \"%s\"\n",
+            HEAP_MIB_MIN, HEAP_MIB_MAX, text);
+    exit(1);
+  }
+  set_block_ceiling(static_cast<int>(mib * 1048576 / BLOCK_BYTES));
 }
 
 void start_voral(const char* program_path, const char* command_line) {
+  apply_heap_setting();
   derive_script_names(program_path, command_line);
   console_released = 0;
   ScriptMode = script_mode_from_environment();

@@ -25,6 +25,7 @@
 
 #include "core/builtins.h"
 #include "core/error.h"
+#include "core/symbol.h"
 #include "io/channel.h"
 
 volatile sig_atomic_t InterruptRequested = 0;
@@ -149,9 +150,15 @@ static int plain_getc() {
   if (line_start) {
     settle_interrupt();
   }
-  AtLineStart = c == '\n';
-  return c == EOF ? -1 : c;
+  AtLineStart = c == '\n' || c == EOF;
+  if (c == EOF) {
+    clearerr(stdin);  // the end key ends the input once: the next read waits at the terminal
+    return -1;
+  }
+  return c;
 }
+
+bool console_input_resumes() { return Interactive; }
 
 // ---------------------------------------------------------------------------------------------
 // History file
@@ -270,6 +277,140 @@ static unsigned char end_key(EditLine* editor, int) {
   return CC_REFRESH;
 }
 
+// ---------------------------------------------------------------------------------------------
+// Completion of symbol names
+
+constexpr size_t COMPLETION_WORD_MAX = 256;  // longer words are not completed
+constexpr size_t COMPLETION_GAP = 2;         // blanks between the columns of a listing
+
+// What ends a symbol's name, looking back from the cursor: blanks and brackets, and the quote,
+// backquote, comma, at-sign and double quote that may stand right before a name.
+static bool ends_name(char c) { return c != '\0' && strchr(" \t()[]{}'`,@\"", c) != nullptr; }
+
+struct NameList {
+  const char** names;
+  size_t count;
+  size_t capacity;
+};
+
+static int compare_names(const void* a, const void* b) {
+  return strcmp(*static_cast<const char* const*>(a), *static_cast<const char* const*>(b));
+}
+
+// Every interned name that begins with the n bytes of prefix, sorted. Taken from malloc, not from
+// the interpreter's heap: a collection has no business inside the editor. False when memory is
+// short.
+static bool matching_names(const char* prefix, size_t n, NameList* list) {
+  for (Symbol* head : SymbolTable) {
+    for (Symbol* sym = head; sym != nullptr; sym = sym->next) {
+      if (strncmp(sym->name, prefix, n) != 0) {
+        continue;
+      }
+      if (list->count == list->capacity) {
+        size_t capacity = list->capacity == 0 ? 64 : list->capacity * 2;
+        void* grown = realloc(list->names, capacity * sizeof(const char*));
+        if (grown == nullptr) {
+          return false;
+        }
+        list->names = static_cast<const char**>(grown);
+        list->capacity = capacity;
+      }
+      list->names[list->count++] = sym->name;
+    }
+  }
+  if (list->count > 1) {
+    qsort(list->names, list->count, sizeof(const char*), compare_names);
+  }
+  return true;
+}
+
+// Lists the names below the line being typed, in columns read downwards as ls writes them.
+static void show_names(EditLine* editor, const NameList* list) {
+  size_t width = 0;
+  for (size_t i = 0; i < list->count; i++) {
+    size_t n = strlen(list->names[i]);
+    width = n > width ? n : width;
+  }
+  width += COMPLETION_GAP;
+  int screen = 0;
+  if (el_get(editor, EL_GETTC, "co", &screen) != 0 || screen <= 0) {
+    screen = 80;
+  }
+  size_t columns = static_cast<size_t>(screen) / width;
+  if (columns == 0) {
+    columns = 1;
+  }
+  size_t rows = (list->count + columns - 1) / columns;
+  fputs("\n", stdout);
+  for (size_t r = 0; r < rows; r++) {
+    for (size_t c = 0; c < columns; c++) {
+      size_t i = c * rows + r;
+      if (i >= list->count) {
+        break;
+      }
+      bool last = c + 1 == columns || i + rows >= list->count;
+      int pad = last ? 0 : static_cast<int>(width);  // no blanks after a row's last name
+      fprintf(stdout, "%-*s", pad, list->names[i]);
+    }
+    fputs("\n", stdout);
+  }
+  fflush(stdout);
+}
+
+/*
+** Tab completes the symbol name before the cursor from the symbol table, so the builtins, the
+** prelude's names and everything the user has defined or read so far are offered alike. A
+** single match is completed and followed by a blank; several are completed as far as they
+** agree, and when they agree no further than what is typed they are listed below the line,
+** which is then drawn again. Nothing to complete rings the bell.
+*/
+static unsigned char complete_key(EditLine* editor, int) {
+  const LineInfo* line = el_line(editor);
+  const char* start = line->cursor;
+  while (start > line->buffer && !ends_name(start[-1])) {
+    start--;
+  }
+  size_t n = static_cast<size_t>(line->cursor - start);
+  if (n == 0 || n >= COMPLETION_WORD_MAX) {
+    return CC_ERROR;
+  }
+  char word[COMPLETION_WORD_MAX];
+  memcpy(word, start, n);
+  word[n] = '\0';
+  NameList list{};
+  unsigned char result = CC_ERROR;
+  if (matching_names(word, n, &list) && list.count > 0) {
+    const char* first = list.names[0];
+    size_t common = strlen(first);
+    for (size_t i = 1; i < list.count; i++) {
+      size_t k = 0;
+      while (k < common && list.names[i][k] == first[k]) {
+        k++;
+      }
+      common = k;
+    }
+    if (list.count == 1 || common > n) {
+      char* rest = static_cast<char*>(malloc(common - n + 2));
+      if (rest != nullptr) {
+        memcpy(rest, first + n, common - n);
+        size_t length = common - n;
+        if (list.count == 1) {
+          rest[length++] = ' ';
+        }
+        rest[length] = '\0';
+        el_insertstr(editor, rest);
+        free(rest);
+        result = CC_REFRESH;
+      }
+    } else {
+      show_names(editor, &list);
+      result = CC_REDISPLAY;
+    }
+  }
+  free(list.names);
+  return result;
+}
+
 // Ctrl-Z while a line is typed: the terminal gets its usual modes while the program is stopped.
 static unsigned char suspend_key(EditLine* editor, int) {
   struct termios editing;
@@ -326,9 +467,12 @@ static bool start_editor() {
   el_set(Editor, EL_ADDFN, "voral-end", "End console input on an empty line", end_key);
   el_set(Editor, EL_ADDFN, "voral-suspend", "Stop the program as the terminal would",
          suspend_key);
+  el_set(Editor, EL_ADDFN, "voral-complete", "Complete the symbol name before the cursor",
+         complete_key);
   el_set(Editor, EL_BIND, "^C", "voral-interrupt", end);
   el_set(Editor, EL_BIND, "^D", "voral-end", end);
   el_set(Editor, EL_BIND, "^Z", "voral-suspend", end);
+  el_set(Editor, EL_BIND, "^I", "voral-complete", end);
   el_set(Editor, EL_BIND, "^R", "em-inc-search-prev", end);
   el_set(Editor, EL_BIND, "^S", "em-inc-search-next", end);
   el_source(Editor, nullptr);  // the user's own ~/.editrc comes last
@@ -431,6 +575,7 @@ int console_getc() {
       return static_cast<unsigned char>(Line[LinePosition++]);
     }
     if (ConsoleEnded) {
+      ConsoleEnded = false;  // an editor reads only from a terminal, where input goes on
       return -1;
     }
     read_edited_line();

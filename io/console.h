@@ -1,4 +1,5 @@
-// io/console.h: the console as a person at a terminal meets it: line editing, history, Ctrl-C.
+// io/console.h: the console as a person at a terminal meets it: line editing, completion,
+// history, Ctrl-C.
 //
 // Invariants:
 // - This unit is the only one that knows the line editor (libedit). Console input is edited
@@ -9,7 +10,9 @@
 // - InterruptRequested is set only by the Ctrl-C handler, which exists only when standard input
 //   is a terminal. It is cleared by take_interrupt, and when a console line is read: Ctrl-C
 //   while a person is typing only clears the line, it never reaches the next evaluation.
-// - After end of console input every further console_getc gives -1.
+// - From a pipe or a file, after end of console input every further console_getc gives -1. At
+//   a terminal an end of input (Ctrl-D) is given once, as -1, and the next console_getc waits
+//   for the user again.
 #pragma once
 
 #include <csignal>
@@ -22,6 +25,8 @@ extern volatile sig_atomic_t InterruptRequested;
 void init_console();
 // The next byte of console input, 0..255, or -1 at end of input.
 int console_getc();
+// True when console input goes on after an end of input: standard input is a terminal.
+bool console_input_resumes();
 // Tells the console what was written to a standard stream, so that it knows the text on the
 // screen's current line (a prompt written without a newline). Cheap when nothing is edited.
 void console_note_output(FILE* stream, const char* text, size_t n);

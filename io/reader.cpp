@@ -14,6 +14,7 @@
 #include "core/symbol.h"
 #include "core/toplevel.h"
 #include "io/codec.h"
+#include "io/console.h"
 
 static Obj CommaMarker;
 static Obj CommaAtMarker;
@@ -124,6 +125,9 @@ static int next_char(Channel* ch) {
 }
 
 bool reader_at_end(const Channel* ch) {
+  if (ch == StdinChannel && console_input_resumes()) {
+    return false;
+  }
   return ch->current_char == -1 && ch->position >= ch->length;
 }
 
@@ -570,6 +574,13 @@ static Obj read_object(Channel* ch, bool in_backquote, int depth) {
 Obj read_sexpr(Channel* ch, bool in_backquote) {
   if (ch == StdinChannel && StdoutChannel->out_length > 0) {
     channel_flush(StdoutChannel);
+  }
+  if (ch == StdinChannel && ch->current_char == -1 && ch->position >= ch->length &&
+      console_input_resumes()) {
+    ch->current_char = '\n';  // the terminal's end of input ended the last read, not this one
+    ch->current_token = TOK_NEWLINE;
+    ch->position = 0;
+    ch->length = 0;
   }
   int32_t mark = protect_mark();
   Obj x = read_object(ch, in_backquote, 0);

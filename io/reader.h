@@ -2,7 +2,8 @@
 //
 // Invariants:
 // - The whole reader state of a channel lives in its Channel record, so reading two channels
-//   alternately keeps each one's place. TOK_EOF is sticky.
+//   alternately keeps each one's place. TOK_EOF is sticky, except on the console at a terminal:
+//   there an end of input (Ctrl-D) ends one read, and the next read starts on a fresh line.
 // - read_sexpr leaves exactly one protected cell behind: the object it returns.
 // - Lists and vectors are built with their head protected only, so a literal of any length
 //   fits; nesting deeper than READ_DEPTH_LIMIT is a read error, not a machine stack overflow.
@@ -37,7 +38,7 @@ constexpr int READ_DEPTH_LIMIT = 2000;  // each open level holds one protected s
 void init_reader();  // makes the comma markers
 Obj read_sexpr(Channel* ch, bool in_backquote);
 // True when the reader has met the end of ch's input and holds nothing more from it: every
-// further read gives eof.
+// further read gives eof. Never true of the console at a terminal.
 bool reader_at_end(const Channel* ch);
 // Classifies text as a number or a symbol; a number's value is left in *fixnum or *flonum.
 int parse_number(const char* text, int32_t* fixnum, double* flonum);

@@ -4,8 +4,10 @@
 Checks line editing (a correction made with the arrow keys), recall from history within a run and
 across runs (the history file under XDG_STATE_HOME), the prompt a program writes before it reads,
 Ctrl-C (an endless loop is interrupted into the break loop, where the session goes on; at a prompt
-the line is cleared; in run mode the program ends with status 0) and Ctrl-D at an empty prompt
-(the program ends with status 0).
+the line is cleared; in run mode the program ends with status 0), Ctrl-D at an empty prompt
+(at a break level it leaves that level and the console reads on; at the top level the program
+ends with status 0) and Tab completion of symbol names (a builtin, the user's own definition,
+and a listing when several names match).
 
 Exits 77 (skipped) when tmux is missing.
 """
@@ -37,26 +39,27 @@ class Pane:
 
     def tmux(self, *args):
         result = subprocess.run(["tmux", "-S", self.socket, "-f", "/dev/null"] + list(args),
-                                env=self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                timeout=TIMEOUT)
+                                env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, timeout=TIMEOUT)
         if result.returncode != 0:
             raise Failure(f"tmux {' '.join(args)}: {result.stderr.decode(errors='replace')}")
         return result.stdout.decode(errors="replace")
 
-    def start(self):
+    def start(self, term="xterm"):
         # A server of its own for every run: a server being shut down must not be reached.
         self.starts += 1
         self.socket = os.path.join(self.work, f"tmux{self.starts}.socket")
         # The shell shares the terminal's process group: it must outlive Ctrl-C to report the
         # status. A trap that does nothing leaves the default handling to voral32.
-        command = "trap : INT; ./voral32; echo EXIT=$?; sleep 600"
+        command = f"trap : INT; TERM={term} ./voral32; echo EXIT=$?; sleep 600"
         self.tmux("new-session", "-d", "-x", "120", "-y", "50", "-c", self.work, command)
 
     def stop(self):
         if self.socket is None:
             return
         subprocess.run(["tmux", "-S", self.socket, "kill-server"], env=self.env,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
 
     def lines(self):
         text = self.tmux("capture-pane", "-p", "-S", "-1000")
@@ -169,6 +172,79 @@ def history_across_runs_and_run_mode(pane, state):
     pane.stop()
 
 
+def completion_and_end_of_input(pane, state):
+    pane.start()
+    pane.wait_last("=> ")
+
+    # One name begins so: it is completed, with a blank after it.
+    pane.type("(symc")
+    pane.keys("Tab")
+    pane.wait_last("=> (symconc ")
+    pane.type("'a 'b)")
+    pane.keys("Enter")
+    pane.wait_last("=> (symconc 'a 'b)", "ab", "=> ")
+
+    # The user's own names are completed as the builtins are.
+    pane.type("(fun myTwiceOf (x) (* 2 x))")
+    pane.keys("Enter")
+    pane.wait_last("myTwiceOf", "=> ")
+    pane.type("(myTw")
+    pane.keys("Tab")
+    pane.wait_last("=> (myTwiceOf ")
+    pane.type("21)")
+    pane.keys("Enter")
+    pane.wait_last("=> (myTwiceOf 21)", "42", "=> ")
+
+    # Several names: completed as far as they agree, then listed below the line, which stays.
+    pane.type("(sub")
+    pane.keys("Tab")
+    pane.wait_last("=> (subst")
+    pane.keys("Tab")
+    pane.wait("the two names and the line again",
+              lambda lines: lines[-1] == "=> (subst" and lines[-2].split() == ["subst", "substr"])
+    pane.type("r \"abcd\" 1 2)")
+    pane.keys("Enter")
+    pane.wait_last("=> (substr \"abcd\" 1 2)", '"bc"', "=> ")
+
+    # Ctrl-D at a break level leaves that level alone, and the console reads on.
+    pane.type("(car 1)")
+    pane.keys("Enter")
+    pane.wait_last("=1=> ")
+    pane.type("(car 2)")
+    pane.keys("Enter")
+    pane.wait_last("=2=> ")
+    pane.keys("C-d")
+    pane.wait_last("=2=> nil", "=1=> ")
+    pane.type("(+ 1 2)")
+    pane.keys("Enter")
+    pane.wait_last("=1=> (+ 1 2)", "3", "=1=> ")
+    pane.keys("C-d")
+    pane.wait_last("=1=>", "[VORAL top level]", "=> ")
+    pane.type("(+ 3 4)")
+    pane.keys("Enter")
+    pane.wait_last("=> (+ 3 4)", "7", "=> ")
+    pane.keys("C-d")
+    pane.wait_last("=> ", "EXIT=0")
+    pane.stop()
+
+
+def end_of_input_without_editing(pane, state):
+    # A terminal the editor does not know: the terminal's own Ctrl-D, one level at a time too.
+    pane.start(term="dumb")
+    pane.wait_last("=> ")
+    pane.type("(car 1)")
+    pane.keys("Enter")
+    pane.wait_last("=1=>")
+    pane.keys("C-d")
+    pane.wait_last("=1=>", "[VORAL top level]", "=>")
+    pane.type("(+ 1 2)")
+    pane.keys("Enter")
+    pane.wait_last("=> (+ 1 2)", "3", "=>")
+    pane.keys("C-d")
+    pane.wait_last("=>", "EXIT=0")
+    pane.stop()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--voral", required=True)
@@ -194,7 +270,8 @@ def main():
             if name in os.environ:
                 env[name] = os.environ[name]
         pane = Pane(work, env)
-        for case in (editing_loop_and_interrupts, history_across_runs_and_run_mode):
+        for case in (editing_loop_and_interrupts, history_across_runs_and_run_mode,
+                     completion_and_end_of_input, end_of_input_without_editing):
             try:
                 case(pane, state)
                 passed += 1

@@ -44,7 +44,7 @@ static Obj read_and_show(Obj) {
 }
 
 static void init_target() {
-  harness_init(false, nullptr);
+  harness_init(false, "-console");  // the private file holds a console input
   harness_keep_only(READ_TIME_BUILTINS);
   ConsoleStream = StdinChannel->stream;
   FileChannel = new_channel(nullptr, CHANNEL_INPUT);  // no cell: the collector never closes it
@@ -69,10 +69,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool console = (data[0] & 1) != 0;
   data++;
   size--;
-  FILE* stream = size > 0 ? fmemopen(const_cast<uint8_t*>(data), size, "r")
-                          : std::fopen("/dev/null", "r");
-  if (stream == nullptr) {
-    std::abort();
+  // The console reads standard input itself, whatever its channel's stream, so a console input
+  // becomes standard input; a script's is a stream of its own.
+  FILE* stream = nullptr;
+  if (console) {
+    harness_feed_console(data, size);
+    stream = ConsoleStream;
+  } else {
+    stream = size > 0 ? fmemopen(const_cast<uint8_t*>(data), size, "r")
+                      : std::fopen("/dev/null", "r");
+    if (stream == nullptr) {
+      std::abort();
+    }
   }
   Channel* ch = console ? StdinChannel : FileChannel;
   start_channel(ch, stream);
@@ -93,7 +101,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
     }
   }
-  std::fclose(stream);
+  if (console) {
+    harness_end_console();
+  } else {
+    std::fclose(stream);
+  }
   start_channel(ch, console ? ConsoleStream : nullptr);
   harness_end_input();
   return 0;

@@ -98,6 +98,7 @@ void harness_init(bool with_host, const char* file_suffix) {
   if (std::freopen("/dev/null", "w", stdout) == nullptr) {
     finding("cannot silence stdout", nullptr);
   }
+  harness_end_console();
   NullStream = std::fopen("/dev/null", "w");
   if (NullStream == nullptr) {
     finding("cannot open /dev/null", nullptr);
@@ -194,5 +195,18 @@ void harness_write_file(const uint8_t* data, size_t size) {
 }
 
 Obj harness_file_symbol() { return FileSymbol; }
+
+void harness_feed_console(const uint8_t* data, size_t size) {
+  harness_write_file(data, size);
+  if (std::freopen(FilePath.c_str(), "rb", stdin) == nullptr) {
+    finding("cannot read the private file as standard input", FilePath.c_str());
+  }
+}
+
+void harness_end_console() {
+  if (std::freopen("/dev/null", "rb", stdin) == nullptr) {
+    finding("cannot read standard input from /dev/null", nullptr);
+  }
+}
 
 Channel* harness_null_channel() { return NullChannel; }

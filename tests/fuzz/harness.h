@@ -7,6 +7,8 @@
 //   whose message is not one of the documented ones, stacks left unbalanced by a call that
 //   returned normally, or a reader that stops making progress.
 // - Console output of the interpreter goes to /dev/null; libFuzzer reports on stderr alone.
+// - Standard input is /dev/null, or an input's bytes while harness_feed_console has put them
+//   there: the console never reads the terminal the run was started from.
 // - Symbols interned while an input runs are dropped when it ends, so a long run does not grow
 //   the symbol table without bound. Nothing that outlives an input may refer to them: the
 //   targets keep no value of an input past harness_end_input.
@@ -46,6 +48,11 @@ void harness_keep_only(const char* const* names);
 // symbol's name as a file name).
 void harness_write_file(const uint8_t* data, size_t size);
 Obj harness_file_symbol();
+
+// Makes data the console's input: it is written to the private file, which becomes standard
+// input. harness_end_console puts /dev/null back.
+void harness_feed_console(const uint8_t* data, size_t size);
+void harness_end_console();
 
 // The channel that stands for a console or file nobody reads: writes go to /dev/null.
 struct Channel;

@@ -2,7 +2,8 @@
 // build replays the seed corpora and the regression cases.
 //
 // Usage: replay_TARGET PATH... where each PATH is a file or a folder of files (not recursive);
-// a PATH that does not exist is passed over.
+// a PATH that does not exist is passed over. Standard input is /dev/null, whatever it was: no
+// input ever comes from the terminal the replay was started from.
 // Exit status 0 when every input ran; a finding aborts the process as it would under libFuzzer.
 
 #include <algorithm>
@@ -29,6 +30,10 @@ static int replay_file(const std::filesystem::path& path) {
 }
 
 int main(int argc, char** argv) {
+  if (std::freopen("/dev/null", "rb", stdin) == nullptr) {
+    std::fprintf(stderr, "cannot read standard input from /dev/null\n");
+    return 1;
+  }
   int failures = 0;
   int count = 0;
   for (int i = 1; i < argc; i++) {

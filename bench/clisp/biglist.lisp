@@ -1,0 +1,17 @@
+;; The loops sit in a function: CLISP expands a function's macros once, but a top-level
+;; form's at every evaluation.
+(defvar *total* 0)
+(defvar *pass* 0)
+(defvar *l* nil)
+(defvar *i* 0)
+(defun run ()
+  (loop while (< *pass* 3)
+        do (setq *l* nil)
+           (setq *i* 0)
+           (loop while (< *i* 1000000)
+                 do (setq *l* (cons *pass* *l*))
+                    (setq *i* (+ *i* 1)))
+           (setq *total* (+ *total* (length (reverse *l*))))
+           (setq *pass* (+ *pass* 1))))
+(run)
+(format t "result: ~D~%" *total*)
