@@ -155,6 +155,8 @@ static void prepare_script_run() {
   // environment is none of its business.
   unsetenv("DISPLAY");
   unsetenv("WAYLAND_DISPLAY");
+}
+
 /*
 ** VORAL_HEAP sets the cell storage of one run, in MiB: a program that needs more cells than the
 ** designed 1024 blocks (12 MiB) can have them without a new build. A value that is not a whole
