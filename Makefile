@@ -4,6 +4,8 @@
 PACKAGES := cmake g++ make python3 libgtest-dev
 # Graphics host: drawing surface, window and their tests.
 PACKAGES += libfreetype-dev fonts-ipafont-mincho libsdl2-dev xvfb xdotool x11-apps
+# The window manager under which the window's test checks that it leaves the keyboard alone.
+PACKAGES += openbox
 # Console: line editing and history, and the terminal test.
 PACKAGES += libedit-dev tmux
 
@@ -18,6 +20,7 @@ BENCH_BUILD := build-bench
 ASAN_BUILD := build-asan
 FUZZ_BUILD := build-fuzz
 TORTURE_BUILD := build-torture
+TSAN_BUILD := build-tsan
 # make fuzz: seconds each fuzz target runs.
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
@@ -25,7 +28,7 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all deps bench-deps fuzz-deps build run test bench install fuzz torture memcheck clean
+.PHONY: all deps bench-deps fuzz-deps build run test bench install fuzz torture tsan memcheck clean
 
 all: build
 
@@ -67,6 +70,7 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) torture
+	$(MAKE) tsan
 
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
@@ -93,5 +97,13 @@ torture: deps
 	cmake --build $(TORTURE_BUILD) -j $(JOBS)
 	cd $(TORTURE_BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The window thread and the interpreter thread under ThreadSanitizer: only the program and the
+# window's test, which draws, resizes, closes the window while the program prints, and ends
+# with the window open.
+tsan: deps
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORAL_TSAN=ON >/dev/null
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target voral32
+	cd $(TSAN_BUILD) && ctest --output-on-failure -R '^xwindow$$'
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(TORTURE_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(TORTURE_BUILD) $(TSAN_BUILD)

@@ -19,6 +19,36 @@ Obj StderrCell;
 
 static int32_t NextChannelId = 1;
 
+// Every channel record that exists, so that output still pending can be written out however
+// the process ends.
+static Channel** OpenChannels;
+static size_t OpenCount;
+static size_t OpenCapacity;
+
+static void remember_open(Channel* ch) {
+  if (OpenCount == OpenCapacity) {
+    size_t capacity = OpenCapacity == 0 ? 16 : OpenCapacity * 2;
+    // May collect, which closes channels and shrinks the list: it is copied afterwards.
+    Channel** grown = static_cast<Channel**>(alloc_memory(capacity * sizeof(Channel*)));
+    if (OpenCount > 0) {
+      memcpy(grown, OpenChannels, OpenCount * sizeof(Channel*));
+    }
+    free(OpenChannels);
+    OpenChannels = grown;
+    OpenCapacity = capacity;
+  }
+  OpenChannels[OpenCount++] = ch;
+}
+
+static void forget_open(const Channel* ch) {
+  for (size_t i = 0; i < OpenCount; i++) {
+    if (OpenChannels[i] == ch) {
+      OpenChannels[i] = OpenChannels[--OpenCount];
+      return;
+    }
+  }
+}
+
 // One item is formatted here; longer items get a heap area of their own.
 static char FormatArea[1032];
 
@@ -33,6 +63,7 @@ Channel* new_channel(FILE* stream, uint8_t direction) {
   ch->direction = direction;
   ch->stream = stream;
   ch->id = NextChannelId++;
+  remember_open(ch);
   return ch;
 }
 
@@ -80,6 +111,24 @@ static void write_pending(Channel* ch) {
 }
 
 void channel_flush(Channel* ch) { write_pending(ch); }
+
+bool flush_all_channels() {
+  bool written = true;
+  for (size_t i = 0; i < OpenCount; i++) {
+    Channel* ch = OpenChannels[i];
+    if (ch->direction != CHANNEL_OUTPUT || ch->stream == nullptr) {
+      continue;
+    }
+    if (ch->length > 0 && fwrite(ch->buffer, 1, ch->length, ch->stream) != ch->length) {
+      written = false;
+    }
+    ch->length = 0;
+    if (fflush(ch->stream) != 0) {
+      written = false;
+    }
+  }
+  return written;
+}
 
 void flush_standard_output() {
   if (StdoutChannel != nullptr) {
@@ -178,6 +227,7 @@ void close_channel(Channel* ch) {
   if (ch->stream != nullptr) {
     fclose(ch->stream);
   }
+  forget_open(ch);
   free(ch->buffer);
   free(ch);
 }

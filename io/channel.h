@@ -66,3 +66,6 @@ void close_channel(Channel* ch);
 bool is_standard_channel(const Channel* ch);
 // Writes out pending characters of the two standard output channels.
 void flush_standard_output();
+// Writes out the pending characters of every open output channel and flushes their streams;
+// false when any of it could not be written.
+bool flush_all_channels();
