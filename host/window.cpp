@@ -22,8 +22,8 @@
 #include <pthread.h>
 
 #include <atomic>
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -467,6 +467,9 @@ static void close_thread_window() {
 static void window_thread_main() {
   OnWindowThread = true;
   pthread_setname_np(pthread_self(), WINDOW_THREAD_NAME);
+  // Where SDL can show a window without activating it, it does so (host/x11.h does the same
+  // where it cannot).
+  SDL_SetHint(SDL_HINT_WINDOW_NO_ACTIVATION_WHEN_SHOWN, "1");
   if (!start_sdl_video()) {
     report_thread_state(THREAD_FAILED);
     return;
