@@ -89,7 +89,8 @@ Window active_window(const XTarget& t, bool* managed) {
   int status = x11().get_window_property(t.display, t.root, property, 0, 1, False, XA_WINDOW,
                                          &type, &format, &count, &after, &data);
   if (status == Success && data != nullptr && format == 32 && count == 1) {
-    Window active = static_cast<Window>(*reinterpret_cast<unsigned long*>(data));  // 32-bit items come as longs
+    // Items of format 32 come as longs, whatever their size on the wire.
+    Window active = static_cast<Window>(*reinterpret_cast<unsigned long*>(data));
     x11().free(data);
     *managed = true;
     return active;

@@ -8,6 +8,8 @@
 //   and at close_channel. The standard channels write straight through to their descriptors'
 //   streams and flush, so console output keeps the order in which it was produced.
 // - Whether a channel is the console is decided by identity with the three standard records.
+// - Every channel record is on the list of open channels from new_channel to close_channel, so
+//   that flush_all_channels reaches all output still pending when the process ends.
 #pragma once
 
 #include <cstdint>
