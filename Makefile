@@ -6,6 +6,8 @@
 PACKAGES := cmake g++ make python3 libgtest-dev
 # Graphics host: drawing surface, window and their tests.
 PACKAGES += libfreetype-dev fonts-ipafont-mincho libsdl2-dev xvfb xdotool x11-apps
+# The window manager under which the window's test checks that it leaves the keyboard alone.
+PACKAGES += openbox
 # Console: line editing and history, and the terminal test.
 PACKAGES += libedit-dev tmux
 # Scripts as CGI programs: the web server and the client of their test.
@@ -25,6 +27,7 @@ BENCH_BUILD := build-bench
 ASAN_BUILD := build-asan
 FUZZ_BUILD := build-fuzz
 TORTURE_BUILD := build-torture
+TSAN_BUILD := build-tsan
 # make fuzz: seconds each fuzz target runs.
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
@@ -33,7 +36,7 @@ PREFIX ?= /usr/local
 DESTDIR ?=
 
 .PHONY: all deps bench-deps fuzz-deps configure build run test bench install uninstall fuzz \
-        torture memcheck clean
+        torture tsan memcheck clean
 
 all: build
 
@@ -81,6 +84,7 @@ test: configure
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) </dev/null
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) </dev/null
 	$(MAKE) torture
+	$(MAKE) tsan
 
 # make uninstall removes the files of the last make install from this build, and the folders
 # that install made for them; tools/install.py keeps that record in $(BUILD)/installed.txt.
@@ -113,5 +117,13 @@ torture: deps
 	cmake --build $(TORTURE_BUILD) -j $(JOBS)
 	cd $(TORTURE_BUILD) && ctest --output-on-failure -j $(JOBS) </dev/null
 
+# The window thread and the interpreter thread under ThreadSanitizer: only the program and the
+# window's test, which draws, resizes, closes the window while the program prints, and ends
+# with the window open.
+tsan: deps
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORAL_TSAN=ON >/dev/null
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target voral32
+	cd $(TSAN_BUILD) && ctest --output-on-failure -R '^xwindow$$' </dev/null
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(TORTURE_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(TORTURE_BUILD) $(TSAN_BUILD)

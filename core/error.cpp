@@ -111,12 +111,6 @@ void throw_to(Obj value, Obj tag) {
   resume_at_innermost();
 }
 
-void exit_program(int status) {
-  flush_standard_output();
-  fflush(nullptr);
-  exit(status);
-}
-
 void signal_error(Obj who, const char* message, Obj culprit) {
   ErrorFlag = 1;
   if (PrintFlag) {
@@ -157,8 +151,7 @@ void fatal_error(const char* message) {
   } else {
     fprintf(stdout, "FATAL ERROR: %s\n", message);
   }
-  flush_standard_output();
-  fflush(nullptr);
+  flush_standard_output();  // the message shows during the pause
   wait_seconds(2.0);
   exit_program(1);
 }

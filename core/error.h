@@ -51,7 +51,7 @@ Obj catch_call_passing(CatchRoutine routine, Obj argument, bool* passing);
 [[noreturn]] void signal_error(Obj who, int error_index, Obj culprit);
 [[noreturn]] void signal_arg_count(Obj who);
 [[noreturn]] void error_break_loop();
-// Ends the process with status after writing out pending console output.
+// Ends the process with status: every way out goes through here (core/ending.h).
 [[noreturn]] void exit_program(int status);
 // When set, an error that would open the break loop ends the program through this routine
 // instead, after its message: a script run without a console has nobody to answer the break

@@ -14,6 +14,7 @@
 // the window thread and the interpreter thread may both be first.
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <dlfcn.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -40,18 +41,22 @@ struct SdlRoutines {
   decltype(&SDL_GetWindowFlags) get_window_flags;
   decltype(&SDL_GetWindowSize) get_window_size;
   decltype(&SDL_GetWindowSurface) get_window_surface;
+  decltype(&SDL_GetWindowWMInfo) get_window_wm_info;
   decltype(&SDL_Init) init;
   decltype(&SDL_MapRGB) map_rgb;
   decltype(&SDL_MinimizeWindow) minimize_window;
   decltype(&SDL_PollEvent) poll_event;
   decltype(&SDL_PumpEvents) pump_events;
+  decltype(&SDL_PushEvent) push_event;
   decltype(&SDL_Quit) quit;
   decltype(&SDL_RaiseWindow) raise_window;
   decltype(&SDL_RestoreWindow) restore_window;
   decltype(&SDL_SetHint) set_hint;
   decltype(&SDL_SetWindowSize) set_window_size;
+  decltype(&SDL_ShowWindow) show_window;
   decltype(&SDL_UpdateWindowSurface) update_window_surface;
   decltype(&SDL_UpperBlit) upper_blit;
+  decltype(&SDL_WaitEvent) wait_event;
   decltype(&SDL_WaitEventTimeout) wait_event_timeout;
 };
 
@@ -73,18 +78,22 @@ SdlRoutines open_sdl() {
              find_routine(h, "SDL_GetWindowFlags", &r.get_window_flags) &&
              find_routine(h, "SDL_GetWindowSize", &r.get_window_size) &&
              find_routine(h, "SDL_GetWindowSurface", &r.get_window_surface) &&
+             find_routine(h, "SDL_GetWindowWMInfo", &r.get_window_wm_info) &&
              find_routine(h, "SDL_Init", &r.init) &&
              find_routine(h, "SDL_MapRGB", &r.map_rgb) &&
              find_routine(h, "SDL_MinimizeWindow", &r.minimize_window) &&
              find_routine(h, "SDL_PollEvent", &r.poll_event) &&
              find_routine(h, "SDL_PumpEvents", &r.pump_events) &&
+             find_routine(h, "SDL_PushEvent", &r.push_event) &&
              find_routine(h, "SDL_Quit", &r.quit) &&
              find_routine(h, "SDL_RaiseWindow", &r.raise_window) &&
              find_routine(h, "SDL_RestoreWindow", &r.restore_window) &&
              find_routine(h, "SDL_SetHint", &r.set_hint) &&
              find_routine(h, "SDL_SetWindowSize", &r.set_window_size) &&
+             find_routine(h, "SDL_ShowWindow", &r.show_window) &&
              find_routine(h, "SDL_UpdateWindowSurface", &r.update_window_surface) &&
              find_routine(h, "SDL_UpperBlit", &r.upper_blit) &&
+             find_routine(h, "SDL_WaitEvent", &r.wait_event) &&
              find_routine(h, "SDL_WaitEventTimeout", &r.wait_event_timeout);
   return r;
 }
@@ -185,6 +194,10 @@ extern "C" SDL_Surface* SDL_GetWindowSurface(SDL_Window* window) {
   return sdl().get_window_surface(window);
 }
 
+extern "C" SDL_bool SDL_GetWindowWMInfo(SDL_Window* window, SDL_SysWMinfo* info) {
+  return sdl().get_window_wm_info(window, info);
+}
+
 extern "C" Uint32 SDL_MapRGB(const SDL_PixelFormat* format, Uint8 r, Uint8 g, Uint8 b) {
   return sdl().map_rgb(format, r, g, b);
 }
@@ -195,6 +208,8 @@ extern "C" int SDL_PollEvent(SDL_Event* event) { return sdl().poll_event(event);
 
 extern "C" void SDL_PumpEvents(void) { sdl().pump_events(); }
 
+extern "C" int SDL_PushEvent(SDL_Event* event) { return sdl().push_event(event); }
+
 extern "C" void SDL_RaiseWindow(SDL_Window* window) { sdl().raise_window(window); }
 
 extern "C" void SDL_RestoreWindow(SDL_Window* window) { sdl().restore_window(window); }
@@ -202,6 +217,8 @@ extern "C" void SDL_RestoreWindow(SDL_Window* window) { sdl().restore_window(win
 extern "C" void SDL_SetWindowSize(SDL_Window* window, int w, int h) {
   sdl().set_window_size(window, w, h);
 }
+
+extern "C" void SDL_ShowWindow(SDL_Window* window) { sdl().show_window(window); }
 
 extern "C" int SDL_UpdateWindowSurface(SDL_Window* window) {
   return sdl().update_window_surface(window);
@@ -211,6 +228,8 @@ extern "C" int SDL_UpperBlit(SDL_Surface* src, const SDL_Rect* srcrect, SDL_Surf
                              SDL_Rect* dstrect) {
   return sdl().upper_blit(src, srcrect, dst, dstrect);
 }
+
+extern "C" int SDL_WaitEvent(SDL_Event* event) { return sdl().wait_event(event); }
 
 extern "C" int SDL_WaitEventTimeout(SDL_Event* event, int timeout) {
   return sdl().wait_event_timeout(event, timeout);

@@ -8,7 +8,16 @@
 Surface DrawSurface = {0, 0, nullptr, 0};
 std::mutex SurfaceLock;
 
+void (*SurfaceChangedHook)() = nullptr;
+
 static bool SurfaceCreated = false;
+
+static void surface_changed() {
+  DrawSurface.generation++;
+  if (SurfaceChangedHook != nullptr) {
+    SurfaceChangedHook();
+  }
+}
 
 void surface_resize(int32_t w, int32_t h) {
   // Negative sizes mean nothing; sizes beyond the cap would only exhaust memory.
@@ -43,7 +52,7 @@ void surface_resize(int32_t w, int32_t h) {
   DrawSurface.pixels = pixels;
   DrawSurface.width = pixels != nullptr ? w : 0;
   DrawSurface.height = pixels != nullptr ? h : 0;
-  DrawSurface.generation++;
+  surface_changed();
   SurfaceCreated = true;
 }
 
@@ -75,4 +84,4 @@ bool surface_get(int32_t x, int32_t y, Rgb* c) {
   return true;
 }
 
-void surface_touch() { DrawSurface.generation++; }
+void surface_touch() { surface_changed(); }

@@ -40,3 +40,5 @@ bool surface_exists();
 void surface_put(int32_t x, int32_t y, Rgb c);
 bool surface_get(int32_t x, int32_t y, Rgb* c);
 void surface_touch();  // marks the surface changed (call after drawing, lock held)
+// Run after every change of the surface, with SurfaceLock held: the window is told to show it.
+extern void (*SurfaceChangedHook)();

@@ -5,9 +5,12 @@
 //
 // Back ends, chosen when the window is created:
 // - SDL on its own thread (interactive mode): the window thread owns SDL from SDL_Init to
-//   SDL_Quit, presents the surface whenever its generation changed and serves the window's
-//   events; closing the window ends the program. The interpreter thread never calls SDL then:
-//   it posts size and show-state requests that the window thread picks up.
+//   SDL_Quit. It sleeps in SDL's event wait until an event of the window or a wake event comes;
+//   the interpreter thread wakes it (SDL_PushEvent, the one SDL call it makes then) after it
+//   changed the surface or posted a size or show-state request. Closing the window ends the
+//   program: the window thread ends it itself while the interpreter waits for console input,
+//   and otherwise interrupts the interpreter, which ends it at its next step (core/ending.h).
+//   Every way out stops and joins the window thread before the process ends.
 // - SDL on the interpreter thread (run mode): window events are dispatched to the Lisp handlers
 //   while the run loop or wait pumps them; nothing else runs SDL at that time.
 // - Headless, when no display is reachable: the window is only a flag around the surface.
@@ -16,9 +19,11 @@
 #include "host/window.h"
 
 #include <SDL.h>
+#include <pthread.h>
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -26,11 +31,13 @@
 #include <mutex>
 #include <thread>
 
+#include "core/ending.h"
 #include "core/error.h"
 #include "core/eval.h"
 #include "core/symbol.h"
 #include "host/startup.h"
 #include "host/surface.h"
+#include "host/x11.h"
 #include "io/channel.h"
 #include "io/console.h"
 
@@ -157,6 +164,9 @@ static bool start_sdl_video() {
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   // The surface is copied to the window as it is: no GPU renderer behind the window surface.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (std::strcmp(VideoDriver, "x11") == 0) {
+    quiet_x_errors();
+  }
   for (int attempt = 0; attempt < SDL_START_ATTEMPTS; attempt++) {
     if (attempt > 0) {
       SDL_Delay(SDL_START_RETRY_MS);
@@ -240,25 +250,30 @@ static void present_surface(Presenter* p) {
 }
 
 // Presents when the surface changed since it was last shown, at most once per interval.
-static void present_if_changed(Presenter* p) {
+// Returns -1 when nothing is left to show, else the milliseconds until a change may be shown.
+static int present_when_due(Presenter* p) {
   uint64_t generation;
   {
     std::lock_guard<std::mutex> hold(SurfaceLock);
     generation = DrawSurface.generation;
   }
   if (p->shown_once && generation == p->shown_generation) {
-    return;
+    return -1;
   }
+  auto due = p->last_present + std::chrono::milliseconds(PRESENT_INTERVAL_MS);
   auto now = std::chrono::steady_clock::now();
-  if (p->shown_once && now - p->last_present < std::chrono::milliseconds(PRESENT_INTERVAL_MS)) {
-    return;
+  if (p->shown_once && now < due) {
+    return static_cast<int>(
+               std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count()) + 1;
   }
   present_surface(p);
+  return -1;
 }
 
-static SDL_Window* open_sdl_window(const char* title, Uint32 extra_flags) {
-  return SDL_CreateWindow(title, 0, 0, window_width, window_height,
-                          SDL_WINDOW_SHOWN | extra_flags);
+static void present_if_changed(Presenter* p) { present_when_due(p); }
+
+static SDL_Window* open_sdl_window(const char* title, Uint32 flags) {
+  return SDL_CreateWindow(title, 0, 0, window_width, window_height, flags);
 }
 
 // Takes the window's size from the surface when they differ (the interpreter resized it).
@@ -279,19 +294,30 @@ static void follow_surface_size(SDL_Window* window) {
 }
 
 // Closing the window ends the program normally, on the interpreter thread in run mode.
-[[noreturn]] static void end_program_from_window() {
-  std::fflush(nullptr);
-  exit_program(0);
+[[noreturn]] static void end_program_from_window() { exit_program(0); }
+
+// The interpreter thread, which the window thread interrupts to have the program ended.
+static pthread_t InterpreterThread;
+constexpr int END_SIGNAL = SIGUSR1;
+
+// Runs on the interpreter thread: its next step takes the interrupt and finds the end asked for.
+static void on_end_signal(int) { InterruptRequested = 1; }
+
+static void catch_end_signal() {
+  InterpreterThread = pthread_self();
+  struct sigaction action {};
+  action.sa_handler = on_end_signal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;  // reads and waits go on; the request is looked at between them
+  sigaction(END_SIGNAL, &action, nullptr);
 }
 
-// The same from the window thread. The interpreter thread may be blocked reading the console
-// with the stdin stream locked, so flushing every stream with locks (fflush of all) would wait
-// for ever. Console output is written out here; exit flushes the other streams without locks.
-[[noreturn]] static void end_program_from_window_thread() {
-  flush_standard_output();
-  std::fflush(stdout);
-  std::fflush(stderr);
-  std::exit(0);
+// The same from the window thread. While the interpreter waits for console input the process
+// ends here and now; otherwise the interpreter is interrupted and ends it at its next step, so
+// that nothing it is changing (a channel's pending output above all) is touched from two threads.
+static void end_program_from_window_thread() {
+  request_end(0);
+  pthread_kill(InterpreterThread, END_SIGNAL);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -301,6 +327,7 @@ enum ThreadState : int {
   THREAD_STARTING = 0,
   THREAD_READY = 1,
   THREAD_FAILED = 2,
+  THREAD_ENDED = 3,  // its window is closed and SDL shut down
 };
 
 enum ShowRequest : int {
@@ -315,9 +342,19 @@ struct WindowThreadControl {
   int state;  // ThreadState, under lock
   std::atomic<bool> quit;
   std::atomic<int> show_request;
+  std::atomic<bool> wake_pending;  // a wake event is on its way: another one is not needed
+  std::mutex wake_lock;            // held while waking, so that no wake meets SDL shutting down
+  bool waking_allowed;             // under wake_lock: SDL runs on the window thread
+  SDL_Window* window;              // the window thread's own
   std::thread* thread;  // never destroyed while joinable: the process may end at any time
 };
 static WindowThreadControl ThreadControl;
+static thread_local bool OnWindowThread = false;
+
+// The window thread's name, which shows in the system's process lists.
+static const char* const WINDOW_THREAD_NAME = "voral-window";
+// How long the interpreter waits for the window thread to end before it wakes it once more.
+constexpr int STOP_RETRY_MS = 100;
 
 static void report_thread_state(int state) {
   {
@@ -327,58 +364,138 @@ static void report_thread_state(int state) {
   ThreadControl.changed.notify_all();
 }
 
+// Wakes the window thread from its event wait. Without force, a wake already on its way makes
+// this one unnecessary, so a drawing loop costs one atomic exchange per primitive.
+static void wake_window_thread(bool force) {
+  if (ThreadControl.wake_pending.exchange(true) && !force) {
+    return;
+  }
+  std::lock_guard<std::mutex> hold(ThreadControl.wake_lock);
+  if (ThreadControl.waking_allowed) {
+    SDL_Event e{};
+    e.type = SDL_USEREVENT;
+    SDL_PushEvent(&e);
+  }
+}
+
+// The surface changed (SurfaceLock held): the window thread is to show it.
+static void on_surface_changed() { wake_window_thread(false); }
+
+static void post_show_request(int request) {
+  ThreadControl.show_request.store(request);
+  wake_window_thread(false);
+}
+
 static void serve_interactive_event(const SDL_Event& e, Presenter* p) {
+  if (e.type == SDL_USEREVENT) {
+    ThreadControl.wake_pending.store(false);  // before the surface is looked at
+    return;
+  }
   if (e.type == SDL_QUIT) {
     end_program_from_window_thread();
+    return;
   }
   if (e.type != SDL_WINDOWEVENT) {
     return;
   }
-  if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
-    end_program_from_window_thread();
-  }
-  // The surface keeps what was drawn, so uncovering the window shows it again.
-  if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_RESTORED) {
-    p->shown_once = false;
+  switch (e.window.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      end_program_from_window_thread();
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESTORED:
+      p->shown_once = false;  // the surface keeps what was drawn, so it is shown again
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_TAKE_FOCUS:
+      hand_activation_back(p->window, true);
+      break;
+    default:
+      break;
   }
 }
 
+static void apply_show_request(SDL_Window* window) {
+  int request = ThreadControl.show_request.exchange(SHOW_NONE);
+  if (request == SHOW_MINIMISE) {
+    SDL_MinimizeWindow(window);
+  } else if (request == SHOW_RESTORE &&
+             (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) != 0) {
+    remember_active_window(window);
+    SDL_RestoreWindow(window);  // SDL asks the window manager to activate it as well
+    hand_activation_back(window, false);
+  }
+}
+
+// Serves the window until the thread is asked to end. Between events the thread sleeps in
+// SDL's wait, with a timeout only while a change is waiting for its presentation interval.
+static void serve_window(Presenter* p) {
+  int timeout = -1;
+  while (!ThreadControl.quit.load()) {
+    SDL_Event e;
+    int got = timeout < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeout);
+    if (got != 0) {
+      serve_interactive_event(e, p);
+      while (SDL_PollEvent(&e) != 0) {
+        serve_interactive_event(e, p);
+      }
+    } else if (timeout < 0) {
+      SDL_Delay(PRESENT_INTERVAL_MS);  // the wait failed: look again later, without spinning
+    }
+    if (ThreadControl.quit.load()) {
+      return;
+    }
+    apply_show_request(p->window);
+    follow_surface_size(p->window);
+    timeout = present_when_due(p);
+  }
+}
+
+// Closes the window and shuts SDL down, on the window thread.
+static void close_thread_window() {
+  {
+    std::lock_guard<std::mutex> hold(ThreadControl.wake_lock);
+    ThreadControl.waking_allowed = false;
+  }
+  if (ThreadControl.window != nullptr) {
+    SDL_DestroyWindow(ThreadControl.window);
+    ThreadControl.window = nullptr;
+  }
+  SDL_Quit();
+}
+
 static void window_thread_main() {
-  // The window floats above the others without taking activation from the console.
+  OnWindowThread = true;
+  pthread_setname_np(pthread_self(), WINDOW_THREAD_NAME);
+  // Where SDL can show a window without activating it, it does so (host/x11.h does the same
+  // where it cannot).
   SDL_SetHint(SDL_HINT_WINDOW_NO_ACTIVATION_WHEN_SHOWN, "1");
   if (!start_sdl_video()) {
     report_thread_state(THREAD_FAILED);
     return;
   }
-  SDL_Window* window = open_sdl_window("main", SDL_WINDOW_ALWAYS_ON_TOP);
+  // Made hidden, so that the window manager learns that it is not to be activated before it
+  // first sees it; it floats above the others.
+  SDL_Window* window = open_sdl_window("main", SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_HIDDEN);
   if (window == nullptr) {
     SDL_Quit();
     report_thread_state(THREAD_FAILED);
     return;
   }
+  prepare_quiet_window(window);
+  SDL_ShowWindow(window);
+  hand_activation_back(window, false);
+  ThreadControl.window = window;
   Presenter presenter = {window, 0, false, std::chrono::steady_clock::now()};
   present_surface(&presenter);
-  report_thread_state(THREAD_READY);
-
-  while (!ThreadControl.quit.load()) {
-    SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, PRESENT_INTERVAL_MS) != 0) {
-      serve_interactive_event(e, &presenter);
-      while (SDL_PollEvent(&e) != 0) {
-        serve_interactive_event(e, &presenter);
-      }
-    }
-    int request = ThreadControl.show_request.exchange(SHOW_NONE);
-    if (request == SHOW_MINIMISE) {
-      SDL_MinimizeWindow(window);
-    } else if (request == SHOW_RESTORE) {
-      SDL_RestoreWindow(window);
-    }
-    follow_surface_size(window);
-    present_if_changed(&presenter);
+  {
+    std::lock_guard<std::mutex> hold(ThreadControl.wake_lock);
+    ThreadControl.waking_allowed = true;
   }
-  SDL_DestroyWindow(window);
-  SDL_Quit();
+  report_thread_state(THREAD_READY);
+  serve_window(&presenter);
+  close_thread_window();
+  report_thread_state(THREAD_ENDED);
 }
 
 // Starts the window thread and waits until its window exists; false when it could not be made.
@@ -386,6 +503,7 @@ static bool start_window_thread() {
   ThreadControl.state = THREAD_STARTING;
   ThreadControl.quit.store(false);
   ThreadControl.show_request.store(SHOW_NONE);
+  ThreadControl.wake_pending.store(false);
   ThreadControl.thread = new std::thread(window_thread_main);
   std::unique_lock<std::mutex> hold(ThreadControl.lock);
   ThreadControl.changed.wait(hold, [] { return ThreadControl.state != THREAD_STARTING; });
@@ -395,17 +513,33 @@ static bool start_window_thread() {
     ThreadControl.thread->join();
     delete ThreadControl.thread;
     ThreadControl.thread = nullptr;
+    return false;
   }
-  return ready;
+  SurfaceChangedHook = on_surface_changed;
+  // From now on closing the window may end the process from the window thread.
+  catch_end_signal();
+  allow_ending_elsewhere(true);
+  return true;
 }
 
 // Asks the window thread to close its window and waits for it to end. There is no safe way to
-// stop a thread from outside, so it is asked; it looks at the request at every presentation tick.
+// stop a thread from outside, so it is asked and woken, again until it has ended.
 static void stop_window_thread() {
   if (ThreadControl.thread == nullptr) {
     return;
   }
+  allow_ending_elsewhere(false);
+  SurfaceChangedHook = nullptr;
   ThreadControl.quit.store(true);
+  std::unique_lock<std::mutex> hold(ThreadControl.lock);
+  while (ThreadControl.state != THREAD_ENDED) {
+    hold.unlock();
+    wake_window_thread(true);
+    hold.lock();
+    ThreadControl.changed.wait_for(hold, std::chrono::milliseconds(STOP_RETRY_MS),
+                                   [] { return ThreadControl.state == THREAD_ENDED; });
+  }
+  hold.unlock();
   ThreadControl.thread->join();
   delete ThreadControl.thread;
   ThreadControl.thread = nullptr;
@@ -443,7 +577,7 @@ static bool open_local_window() {
     return false;
   }
   const char* title = script_arg != nullptr ? script_arg : "run";
-  SDL_Window* window = open_sdl_window(title, 0);
+  SDL_Window* window = open_sdl_window(title, SDL_WINDOW_SHOWN);
   if (window == nullptr) {
     SDL_Quit();
     return false;
@@ -566,7 +700,23 @@ static void clear_surface() {
   surface_touch();
 }
 
+// Every way out of the process comes here before it ends (core/ending.h): the window goes, and
+// its thread is stopped and joined, so that nothing is left inside SDL while the process ends.
+static void close_window_at_exit() {
+  if (Backend == BACKEND_THREAD) {
+    if (OnWindowThread) {
+      close_thread_window();  // the window thread itself is ending the process
+    } else {
+      stop_window_thread();
+    }
+  } else if (Backend == BACKEND_LOCAL) {
+    SDL_DestroyWindow(LocalPresenter.window);
+    SDL_Quit();
+  }
+}
+
 static void create_drawing_window() {
+  StopThreadsHook = close_window_at_exit;
   WindowCreating = true;
   surface_resize(window_width, window_height);
   if (run_mode != 0) {
@@ -595,7 +745,7 @@ void show_drawing_window(int n) {
   }
   WindowCreating = true;
   if (Backend == BACKEND_THREAD) {
-    ThreadControl.show_request.store(n < 0 ? SHOW_MINIMISE : SHOW_RESTORE);
+    post_show_request(n < 0 ? SHOW_MINIMISE : SHOW_RESTORE);
   } else if (Backend == BACKEND_LOCAL) {
     SDL_Window* window = LocalPresenter.window;
     if (n < 0) {
@@ -635,7 +785,7 @@ void set_window_size(int32_t w, int32_t h) {
   surface_resize(window_width, window_height);
   // The window follows the surface's size and is shown restored (undoing a minimise).
   if (Backend == BACKEND_THREAD) {
-    ThreadControl.show_request.store(SHOW_RESTORE);
+    post_show_request(SHOW_RESTORE);
   } else if (Backend == BACKEND_LOCAL) {
     follow_surface_size(LocalPresenter.window);
     SDL_RestoreWindow(LocalPresenter.window);

@@ -151,11 +151,12 @@ bool flush_all_channels() {
     if (ch->direction == CHANNEL_INPUT || ch->stream == nullptr) {
       continue;
     }
+    bool reported = ch->write_failed;  // the print that met it has signalled it already
     write_pending(ch);
     if (fflush(ch->stream) != 0) {
       ch->write_failed = true;
     }
-    whole = whole && !ch->write_failed;
+    whole = whole && (reported || !ch->write_failed);
   }
   return whole;
 }

@@ -102,7 +102,8 @@ bool channel_is_open(const Channel* ch, int32_t id);
 void flush_standard_output();
 // For every way out of the process: writes out the pending output of every open output channel
 // as it stands (an unfinished line without a newline added, as the C library does at exit) and
-// flushes its stream. False when a write to any open channel has failed, at this flush or before.
+// flushes its stream. False when text is lost at this flush (a failure that a print has already
+// signalled to the program is not counted again).
 bool flush_all_channels();
 // True once a write to the standard output stream has failed (a full disk, /dev/full, a closed
 // descriptor): the process must not end with status 0.

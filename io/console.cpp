@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include "core/builtins.h"
+#include "core/ending.h"
 #include "core/error.h"
 #include "core/symbol.h"
 #include "io/channel.h"
@@ -58,6 +59,7 @@ static locale_t EditLocale;     // the terminal's character encoding, (locale_t)
 static bool EditorFailed;
 static bool EndedByInterrupt;   // Ctrl-C at a prompt in run mode
 static struct termios ModesBeforeEditing;
+static bool LineBeingEdited;    // the editor has the terminal in its own modes
 
 static void on_interrupt(int) { InterruptRequested = 1; }
 
@@ -89,6 +91,10 @@ void init_console() {
 
 void take_interrupt() {
   InterruptRequested = 0;
+  int status;
+  if (end_requested(&status)) {
+    exit_program(status);  // the window was closed while this thread was busy
+  }
   // The terminal has echoed the key as ^C where the cursor stood: what follows starts below.
   struct termios modes;
   if (StderrOnScreen && tcgetattr(STDIN_FILENO, &modes) == 0 && (modes.c_lflag & ECHO) != 0 &&
@@ -136,9 +142,18 @@ void console_note_output(FILE* stream, const char* text, size_t n) {
 // ---------------------------------------------------------------------------------------------
 // Plain input
 
+// getc on the standard input stream, as a console wait: another thread may end the process
+// while it blocks.
+static int wait_getc() {
+  begin_console_wait();
+  int c = getc(stdin);
+  end_console_wait();
+  return c;
+}
+
 static int plain_getc() {
   if (!Interactive) {
-    int c = getc(stdin);
+    int c = wait_getc();
     return c == EOF ? -1 : c;
   }
   // A terminal without line editing: it delivers whole lines and drops a line on Ctrl-C.
@@ -146,7 +161,7 @@ static int plain_getc() {
   if (line_start) {
     settle_interrupt();
   }
-  int c = getc(stdin);
+  int c = wait_getc();
   if (line_start) {
     settle_interrupt();
   }
@@ -539,14 +554,19 @@ static void read_edited_line() {
     tcgetattr(STDIN_FILENO, &ModesBeforeEditing);
     int count = 0;
     const char* text = nullptr;
+    LineBeingEdited = true;
     for (;;) {
       errno = 0;
+      begin_console_wait();
       text = el_gets(Editor, &count);
-      if (text != nullptr || count != -1 || errno != EINTR) {
+      int failure = errno;
+      end_console_wait();
+      if (text != nullptr || count != -1 || failure != EINTR) {
         break;
       }
       fputs("\n", stdout);  // a signal broke the read off: the line is given up
     }
+    LineBeingEdited = false;
     if (EndedByInterrupt) {
       fputs("\n", stdout);
       exit_program(0);
@@ -567,6 +587,13 @@ static void read_edited_line() {
     Editing = false;  // no editor for this terminal: plain lines from now on
   }
   settle_interrupt();
+}
+
+void restore_console_modes() {
+  if (LineBeingEdited) {
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &ModesBeforeEditing);
+    fputs("\n", stdout);  // the next prompt of the shell starts on a line of its own
+  }
 }
 
 int console_getc() {

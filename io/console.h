@@ -30,6 +30,9 @@ bool console_input_resumes();
 // Tells the console what was written to a standard stream, so that it knows the text on the
 // screen's current line (a prompt written without a newline). Cheap when nothing is edited.
 void console_note_output(FILE* stream, const char* text, size_t n);
+// When the process ends while a line is being edited (another thread ends it), gives the
+// terminal back the modes it had before the editor took it.
+void restore_console_modes();
 // Takes a pending interrupt: in run mode the program ends with status 0, as closing the window
 // does; otherwise the error "interrupted" (who eval) is signalled, which opens the break loop.
 [[noreturn]] void take_interrupt();

@@ -44,7 +44,8 @@ TEST(Channels, a_failed_write_is_reported_until_the_channel_is_closed) {
   channel_puts(PM_WRITE, full, "lost");
   EXPECT_FALSE(flush_all_channels());
   EXPECT_TRUE(full->write_failed);
-  EXPECT_FALSE(flush_all_channels());  // sticky: the text is gone for good
+  EXPECT_TRUE(full->write_failed);  // sticky: every later print reports it
+  EXPECT_TRUE(flush_all_channels());  // but a flush counts only what it loses itself
   int32_t id = full->id;
   EXPECT_FALSE(close_channel(full));
   EXPECT_FALSE(channel_is_open(full, id));

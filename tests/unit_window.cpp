@@ -1,4 +1,5 @@
-// tests/unit_window.cpp: the event forms, size requests before a window exists, timed waits.
+// tests/unit_window.cpp: the event forms, size requests before a window exists, timed waits,
+// and how another thread (the window's) ends the program.
 
 #include <gtest/gtest.h>
 
@@ -7,8 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
+#include <unistd.h>
 
 #include "core/builtins.h"
+#include "core/ending.h"
 #include "core/gc.h"
 #include "host/surface.h"
 #include "host/window.h"
@@ -120,6 +124,49 @@ TEST(WaitSeconds, lasts_the_period_and_no_longer) {
   for (double s : {0.0, -3.0, std::nan(""), -HUGE_VAL}) {
     EXPECT_LT(seconds_taken_by_wait(s), 0.05) << s;
   }
+}
+
+// The window thread ends the program itself only while the interpreter waits for console
+// input; asked while the interpreter is busy, the end comes at the interpreter's next wait.
+TEST(EndingFromAnotherThread, waits_for_the_interpreter_when_it_is_busy) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        allow_ending_elsewhere(true);
+        std::thread window([] { request_end(5); });
+        window.join();  // not waiting: the request is only recorded
+        int status = -1;
+        if (!end_requested(&status) || status != 5) {
+          _exit(90);
+        }
+        begin_console_wait();  // ends here, with the status asked for
+        _exit(91);
+      },
+      ::testing::ExitedWithCode(5), "");
+}
+
+TEST(EndingFromAnotherThread, ends_at_once_while_the_console_waits_and_writes_out_files) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  std::string path = testing::TempDir() + "voral_ending_test.txt";
+  std::remove(path.c_str());
+  EXPECT_EXIT(
+      {
+        Channel* ch = new_channel(std::fopen(path.c_str(), "w"), CHANNEL_OUTPUT);
+        channel_puts(PM_WRITE, ch, "total: 42");  // no newline: still pending
+        allow_ending_elsewhere(true);
+        begin_console_wait();
+        std::thread window([] { request_end(4); });
+        window.join();  // the window thread ends the process; this thread never goes on
+        _exit(91);
+      },
+      ::testing::ExitedWithCode(4), "");
+  FILE* f = std::fopen(path.c_str(), "r");
+  ASSERT_NE(f, nullptr);
+  char text[32] = {};
+  size_t n = std::fread(text, 1, sizeof text - 1, f);
+  std::fclose(f);
+  EXPECT_EQ(std::string(text, n), "total: 42");
+  std::remove(path.c_str());
 }
 
 }  // namespace

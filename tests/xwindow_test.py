@@ -3,9 +3,12 @@
 
 Checks that drawn pixels reach the screen, that run mode calls the mouse handlers with the button
 code and the position, and that closing the window ends the program with status 0, in both
-interactive and run mode. The pointer and the buttons are worked with xdotool, the screen is read
-with xwd; the window is closed the way a window manager's close button does it, with a
-WM_DELETE_WINDOW message.
+interactive and run mode, with the files it was writing written out, whether the program waits
+for console input or is busy. Ending with the window open never crashes, an idle window does not
+wake the program, and under a window manager (openbox, when installed; its case is skipped
+otherwise) the window leaves the keyboard with the window that had it. The pointer and the
+buttons are worked with xdotool, the screen is read with xwd; the window is closed the way a
+window manager's close button does it, with a WM_DELETE_WINDOW message.
 
 Exits 77 (skipped) when Xvfb, xdotool or xwd is missing or the server does not start.
 """
@@ -30,6 +33,10 @@ COLOR_RGB = (0x12, 0x34, 0x56)
 
 
 class Failure(Exception):
+    pass
+
+
+class Skipped(Exception):
     pass
 
 
@@ -254,14 +261,217 @@ def interactive_window_shows_drawing_and_closes(binary, display, folder):
         expect_geometry(display, window, "300x100")
         expect_pixels(display, folder, [(10, 20, COLOR_RGB), (249, 89, (0, 0, 0)),
                                         (250, 90, COLOR_RGB), (299, 99, COLOR_RGB)])
+        # Closed while the console waits: the line begun in the file is written out.
+        voral.proc.stdin.write(b'(setq ch (fopen "left.txt" "w"))\n(princ "unfinished" ch)\n')
+        voral.proc.stdin.flush()
+        voral.expect('"unfinished"')
         close_window(display, window)
         status = voral.finish()
         if status != 0:
             raise Failure(f"closing the interactive window gave status {status}")
+        expect_file(folder, "left.txt", b"unfinished")
     except Failure as problem:
         raise Failure(f"{problem}\n--- voral32 output:\n{voral.output()}") from None
     finally:
         voral.kill()
+
+
+def expect_file(folder, name, data):
+    with open(os.path.join(folder, name), "rb") as f:
+        actual = f.read()
+    if actual != data:
+        raise Failure(f"{name} holds {actual[:200]!r}, expected {data!r}")
+
+
+# Programs that are busy when their window is closed: the program ends at its next step, with
+# status 0 and what it wrote to its file whole.
+BUSY_PROGRAMS = [
+    ("printing", "(don 100000000 (princ \"y\" ch) (print 'x))"),
+    ("waiting", "(wait 1000)"),
+]
+
+
+def window_closed_while_busy_ends_the_program(binary, display, folder):
+    for what, busy in BUSY_PROGRAMS:
+        voral = Voral(binary, folder, display, [],
+                      '(setq ch (fopen "busy.txt" "w"))\n(princ "start" ch)\n'
+                      f"(rectFill 0 0 9 9)\n(print 'busy)\n{busy}\n")
+        try:
+            voral.expect("busy")
+            window = find_window(display, "main")
+            time.sleep(0.3)
+            close_window(display, window)
+            status = voral.finish()
+            if status != 0:
+                raise Failure(f"closing the window while {what} gave status {status}")
+            with open(os.path.join(folder, "busy.txt"), "rb") as f:
+                written = f.read()
+            if not written.startswith(b"start") or written.strip(b"y") != b"start":
+                raise Failure(f"busy.txt holds {written[:80]!r}... ({len(written)} bytes)")
+        except Failure as problem:
+            raise Failure(f"{what}: {problem}\n--- voral32 output:\n{voral.output()}") from None
+        finally:
+            voral.kill()
+
+
+def ending_with_the_window_open_never_crashes(binary, display, folder):
+    """Ending while the window thread works in SDL: repeated, as a crash came 1 run in 6."""
+    for ending, wanted in [("", 0), ("(exit 3)\n", 3)] * 4:
+        voral = Voral(binary, folder, display, [],
+                      f"(rectFill 1 1 5 5)\n(resize 120 120)\n{ending}")
+        try:
+            voral.proc.stdin.close()
+            status = voral.finish()
+            if status != wanted:
+                raise Failure(f"ending with {ending.strip() or 'end of input'} gave status "
+                              f"{status}, expected {wanted}")
+        except Failure as problem:
+            raise Failure(f"{problem}\n--- voral32 output:\n{voral.output()}") from None
+        finally:
+            voral.kill()
+
+
+IDLE_SECONDS = 5
+
+
+def thread_wakeups(pid, name):
+    """How often the named thread of process pid has gone to sleep and woken since it began."""
+    for task in os.listdir(f"/proc/{pid}/task"):
+        with open(f"/proc/{pid}/task/{task}/comm") as f:
+            if f.read().strip() != name:
+                continue
+        with open(f"/proc/{pid}/task/{task}/status") as f:
+            for line in f:
+                if line.startswith("voluntary_ctxt_switches:"):
+                    return int(line.split()[1])
+    raise Failure(f"no thread named {name!r}")
+
+
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def idle_window_does_not_wake(binary, display, folder):
+    """With the window open and the console waiting, nothing runs: the window thread sleeps
+    until something happens (it used to wake 60 times a second)."""
+    voral = Voral(binary, folder, display, [], "(rectFill 1 1 5 5)\n(print 'drawn)\n")
+    try:
+        voral.expect("drawn")
+        find_window(display, "main")
+        time.sleep(1)  # the window's first events settle
+        pid = voral.proc.pid
+        wakeups, cpu = thread_wakeups(pid, "voral-window"), cpu_seconds(pid)
+        time.sleep(IDLE_SECONDS)
+        wakeups = thread_wakeups(pid, "voral-window") - wakeups
+        cpu = cpu_seconds(pid) - cpu
+        # Generous bounds: a thread that polls wakes hundreds of times in this period.
+        if wakeups > 10 or cpu > 0.25:
+            raise Failure(f"idle for {IDLE_SECONDS} s, the window thread woke {wakeups} times "
+                          f"and the program used {cpu:.2f} s of processor time")
+        voral.proc.stdin.close()
+        if voral.finish() != 0:
+            raise Failure("the program did not end at the end of its input")
+    except Failure as problem:
+        raise Failure(f"{problem}\n--- voral32 output:\n{voral.output()}") from None
+    finally:
+        voral.kill()
+
+
+class ClientWindow:
+    """A plain X window of the test's own, standing for the terminal the user types in."""
+
+    def __init__(self, display, title):
+        self.x11 = ctypes.CDLL("libX11.so.6")
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x11.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.x11.XCreateSimpleWindow.restype = ctypes.c_ulong
+        self.x11.XCreateSimpleWindow.argtypes = [
+            ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+            ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong]
+        self.x11.XStoreName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_char_p]
+        self.x11.XMapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self.x11.XFlush.argtypes = [ctypes.c_void_p]
+        self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.connection = self.x11.XOpenDisplay(display.encode())
+        if not self.connection:
+            raise Failure("cannot open the display for the client window")
+        root = self.x11.XDefaultRootWindow(self.connection)
+        self.window = self.x11.XCreateSimpleWindow(self.connection, root, 300, 200, 200, 100,
+                                                   0, 0, 0xFFFFFF)
+        self.x11.XStoreName(self.connection, self.window, title.encode())
+        self.x11.XMapWindow(self.connection, self.window)
+        self.x11.XFlush(self.connection)
+
+    def close(self):
+        self.x11.XCloseDisplay(self.connection)
+
+
+def active_window(display):
+    status, words = xdotool(display, "getactivewindow")
+    return int(words[0]) if status == 0 and words else None
+
+
+def expect_active(display, window, when):
+    """The window stays active over a short while (activation may be taken late)."""
+    deadline = time.monotonic() + 1.0
+    while time.monotonic() < deadline:
+        active = active_window(display)
+        if active != window:
+            raise Failure(f"{when}, the active window is {active}, not the terminal {window}")
+        time.sleep(0.1)
+
+
+def drawing_keeps_the_keyboard_with_the_terminal(binary, display, folder):
+    """Under a window manager the drawing window appears and is restored without taking
+    activation from the window the user types in."""
+    if shutil.which("openbox") is None:
+        raise Skipped("openbox is not installed")
+    server, wm_display = start_xvfb()
+    if server is None:
+        raise Skipped("a second Xvfb did not start")
+    manager = client = voral = None
+    try:
+        manager = subprocess.Popen(["openbox"], env={**os.environ, "DISPLAY": wm_display},
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        client = ClientWindow(wm_display, "terminal")
+        # Activated as the user would, once the window manager runs and manages the window.
+        deadline = time.monotonic() + TIMEOUT
+        while active_window(wm_display) != client.window:
+            if time.monotonic() > deadline:
+                raise Failure("the window manager did not activate the terminal window")
+            xdotool(wm_display, "windowactivate", str(client.window))
+            time.sleep(0.2)
+        voral = Voral(binary, folder, wm_display, [], "(rectFill 1 1 5 5)\n(print 'drawn)\n")
+        voral.expect("drawn")
+        window = find_window(wm_display, "main")
+        expect_active(wm_display, client.window, "after the first drawing")
+        steps = [(b"(resize 150 120)\n(print 'resized)\n", "resized"),
+                 (b"(win -1)\n(win 1)\n(print 'restored)\n", "restored")]
+        for text, answer in steps:
+            voral.proc.stdin.write(text)
+            voral.proc.stdin.flush()
+            voral.expect(answer)
+            expect_active(wm_display, client.window, f"once {answer}")
+        close_window(wm_display, window)
+        if voral.finish() != 0:
+            raise Failure("closing the window did not end the program with status 0")
+    except Failure as problem:
+        output = voral.output() if voral is not None else ""
+        raise Failure(f"{problem}\n--- voral32 output:\n{output}") from None
+    finally:
+        if voral is not None:
+            voral.kill()
+        if client is not None:
+            client.close()
+        if manager is not None:
+            manager.terminate()
+            manager.wait()
+        server.terminate()
+        server.wait()
 
 
 RUN_SCRIPT = f"""\
@@ -334,11 +544,17 @@ def main():
     passed = failed = 0
     try:
         for case in (interactive_window_shows_drawing_and_closes,
-                     run_mode_calls_handlers_and_closes):
+                     run_mode_calls_handlers_and_closes,
+                     window_closed_while_busy_ends_the_program,
+                     ending_with_the_window_open_never_crashes,
+                     idle_window_does_not_wake,
+                     drawing_keeps_the_keyboard_with_the_terminal):
             folder = tempfile.mkdtemp(prefix="voral-x-")
             try:
                 case(binary, display, folder)
                 passed += 1
+            except Skipped as reason:
+                print(f"skipped {case.__name__}: {reason}")
             except Failure as problem:
                 failed += 1
                 print(f"FAIL {case.__name__}: {problem}")

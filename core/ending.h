@@ -1,0 +1,38 @@
+// core/ending.h: how the process ends, whichever way it goes.
+//
+// Invariants:
+// - Every way out (exit, end of console input, a fatal error, the window closed, Ctrl-C in run
+//   mode, an error after escape) goes through exit_program (declared in core/error.h). It writes
+//   out every open output channel, lets the host stop and join its threads, and only then ends
+//   the process; output that could not be written makes the status EXIT_OUTPUT_FAILED.
+// - exit_program runs on one thread only. A second thread that calls it waits for ever while
+//   the first ends the process.
+// - Another thread (the window's) ends the process itself only while the interpreter thread
+//   waits for console input, between begin_console_wait and end_console_wait, where the
+//   interpreter holds no half-changed state. Otherwise it records the request and interrupts
+//   the interpreter, which ends the process at its next step or at its next console read.
+#pragma once
+
+// The status of a run whose output could not all be written, when it would otherwise end with 0.
+constexpr int EXIT_OUTPUT_FAILED = 2;
+
+// Set at start-up when standard output was not open: what the program writes there is lost.
+extern bool StdoutWasClosed;
+
+// Run by exit_program once the output is written: the host stops and joins its threads. Called
+// on the thread that ends the process, which may be one of the host's own.
+extern void (*StopThreadsHook)();
+
+// The interpreter thread allows (true) or no longer allows another thread to end the process.
+// While it is not allowed, the console-wait brackets cost nothing.
+void allow_ending_elsewhere(bool allowed);
+// The interpreter thread brackets each blocking read of console input with these two.
+// begin_console_wait ends the process when an end was asked for; end_console_wait never returns
+// when another thread is ending the process.
+void begin_console_wait();
+void end_console_wait();
+// From another thread: ends the process with status at once when the interpreter thread waits
+// for console input; otherwise records the request and returns.
+void request_end(int status);
+// Whether another thread asked for the end; *status gets the status it asked for.
+bool end_requested(int* status);

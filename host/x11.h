@@ -1,0 +1,36 @@
+// host/x11.h: the few Xlib services the drawing window needs beyond what SDL offers.
+//
+// Keeping the keyboard with the window the user types in: the interactive drawing window floats
+// above the others but never takes activation, so the console goes on reading what the user
+// types while the program draws. The window asks the window manager not to activate it when it
+// appears (a user time of 0), and should the window manager or SDL activate it all the same, in
+// the moments after the window is shown or restored, activation goes back to the window that
+// had it.
+//
+// X errors: they arrive late and belong to requests long made, most often about a window that
+// has just gone away (a wake sent to the window thread as it closes its window). Xlib's own
+// handler would end the program for them; the program's handler lets them pass.
+//
+// Invariants:
+// - Every routine here runs on the thread that owns the SDL window (quiet_x_errors: on the thread
+//   about to start SDL); with a window system other than X11 they do nothing.
+// - Activation is handed back only within FOCUS_HOLD_MS of a show or restore made by the
+//   program, so a window the user activates deliberately keeps it.
+#pragma once
+
+#include <SDL.h>
+
+constexpr int FOCUS_HOLD_MS = 1000;
+
+// Installs the program's X error handler, before SDL starts (which keeps it as the one to call).
+void quiet_x_errors();
+
+// Before the window is first shown: marks it as not to be activated, and remembers the window
+// that is active now.
+void prepare_quiet_window(SDL_Window* window);
+// Before the program restores the window: remembers the window that is active now.
+void remember_active_window(SDL_Window* window);
+// After a show or restore (focused false: looks whether the window is active), and when the
+// window gains focus (focused true): hands activation back to the remembered window when the
+// window took it within FOCUS_HOLD_MS of the show or restore.
+void hand_activation_back(SDL_Window* window, bool focused);

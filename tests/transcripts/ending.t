@@ -1,0 +1,97 @@
+# Every way the program ends writes out what open files still hold: a line begun with princ
+# and not yet ended is in the file afterwards, just as far as it was written.
+
+### exit_writes_out_every_open_file
+<<< input
+(stream? (setq a (fopen "a.txt" "w")))
+(stream? (setq b (fopen "b.txt" "w")))
+(princ "total: 42" a)
+(print 'done b)
+(princ "more" b)
+(exit 3)
+>>> stdout noeol
+=> t
+=> t
+=> "total: 42"
+=> done
+=> "more"
+=> 
+>>> file a.txt noeol
+total: 42
+>>> file b.txt noeol
+done
+more
+>>> status 3
+
+### end_of_input_writes_out_open_files
+<<< input
+(stream? (setq a (fopen "a.txt" "w")))
+(princ "total: 42" a)
+>>> stdout
+=> t
+=> "total: 42"
+=> 
+>>> file a.txt noeol
+total: 42
+
+### fatal_error_writes_out_open_files
+<<< input
+(stream? (setq a (fopen "a.txt" "w")))
+(princ "before the overflow" a)
+(setq l nil)
+(don 5000 (setq l (cons 1 l)))
+(apply 'list l)
+>>> stdout
+=> t
+=> "before the overflow"
+=> nil
+=> nil
+=> FATAL ERROR: argument stack overflow
+>>> file a.txt noeol
+before the overflow
+>>> status 1
+
+### error_after_escape_writes_out_open_files
+<<< input
+(stream? (setq a (fopen "a.txt" "w")))
+(princ "escaped" a)
+(escape)
+(car 1)
+(print 'never)
+>>> stdout noeol
+=> t
+=> "escaped"
+=> nil
+\=> 
+>>> stderr
+ERROR, car: list expected: 1
+>>> file a.txt noeol
+escaped
+
+### reset_in_run_mode_writes_out_open_files
+<<< input
+(stream? (setq a (fopen "a.txt" "w")))
+(princ "running" a)
+(fun loopback () (reset))
+(run)
+>>> stdout
+=> t
+=> "running"
+=> loopback
+=> # Entering run mode...
+>>> file a.txt noeol
+running
+
+### a_closed_file_is_not_written_again_at_the_end
+<<< input
+(stream? (setq a (fopen "a.txt" "w")))
+(princ "x" a)
+(fclose a)
+(exit)
+>>> stdout noeol
+=> t
+=> "x"
+=> t
+=> 
+>>> file a.txt
+x
