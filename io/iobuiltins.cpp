@@ -2,6 +2,7 @@
 
 #include "io/iobuiltins.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -14,6 +15,31 @@
 #include "io/channel.h"
 #include "io/printer.h"
 #include "io/reader.h"
+
+/*
+** fopen that Ctrl-C can stop: opening a FIFO waits for its other end, and the console's handler
+** has blocking calls restarted. For the open the handler is put in without SA_RESTART, so that
+** an interrupt makes the open fail with EINTR and is then taken as at any safe point.
+*/
+static FILE* open_stream(const char* name, const char* mode) {
+  struct sigaction previous {};
+  sigaction(SIGINT, nullptr, &previous);
+  bool handled = previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN &&
+                 (previous.sa_flags & SA_SIGINFO) == 0;
+  if (handled) {
+    struct sigaction interrupting = previous;
+    interrupting.sa_flags &= ~SA_RESTART;
+    sigaction(SIGINT, &interrupting, nullptr);
+  }
+  FILE* stream = InterruptRequested != 0 ? nullptr : fopen(name, mode);
+  if (handled) {
+    sigaction(SIGINT, &previous, nullptr);
+  }
+  if (stream == nullptr) {
+    check_interrupt();
+  }
+  return stream;
+}
 
 static Channel* output_channel(Obj who, Obj x) {
   if (!is_channel(x) || channel_of(x)->direction == CHANNEL_INPUT) {
@@ -34,7 +60,7 @@ Obj bi_fopen() {
   need_args(SymFopen, 2, 2);
   const char* mode = need_text(SymFopen, arg(1));
   const char* name = need_text(SymFopen, arg(0));
-  FILE* stream = fopen(name, mode);
+  FILE* stream = open_stream(name, mode);
   if (stream == nullptr) {
     signal_error(SymFopen, "can't open file", make_string(name));
   }
@@ -167,7 +193,7 @@ void load_file(Obj file, bool echo) {
   if (!script) {
     signal_error(SymLoad, "bad file name", file);
   }
-  FILE* stream = fopen(name, "r");
+  FILE* stream = open_stream(name, "r");
   if (stream == nullptr) {
     signal_error(SymLoad, "can't open file", file);
   }
