@@ -376,3 +376,86 @@ t
 => car
 => 7
 => 
+
+### cycles_through_function_forms_and_deep_function_forms_end_in_errors
+<<< input
+(def c 'c)
+(protect (c 1))
+(def d ((quote e)))
+(def e 'd)
+(protect (e))
+(setq r (list 1))
+(null? (rplaca r r))
+(protect (eval r))
+(fun run-r () (eval r))
+(protect (run-r))
+(setq h 'car)
+(don 100000 (setq h (list h)))
+(protect (eval (list h ''(1))))
+>>> merged
+=> c
+=> ERROR, eval: undefined function: c
+nil
+=> d
+=> e
+=> ERROR, eval: eval depth over 100
+nil
+=> (1)
+=> nil
+=> ERROR, eval: eval depth over 100
+nil
+=> run-r
+=> ERROR, eval: eval depth over 100
+nil
+=> car
+=> nil
+=> ERROR, eval: eval depth over 100
+nil
+=> 
+
+### definitions_and_expansions_that_are_running_survive_collections
+<<< input
+(fun garbage () (don 700000 (cons 1 2)) 'done)
+(macro ml (e) (list 'list '(garbage) '(garbage) ''a ''b ''c))
+(ml)
+(funcall 'ml)
+(apply 'ml nil)
+(mapcar 'ml '(1 2))
+(macro mlam (e) (list (list 'lambda '(x) '(garbage) '(list x x)) 7))
+(funcall 'mlam)
+(apply 'list-for '((i = 2) (garbage) (list i i)))
+(fun f () (synonym f car) (garbage) (garbage) (list 'old 1 2))
+(f)
+(fun g () (fun g () 'new) (garbage) (list 'old 3))
+(list (g) (g))
+(def k (lambda () (def k nil) (garbage) (list 'old 4)))
+(k)
+(fun s () (setq s 5) (garbage) (list 'old 5))
+(s)
+(fun v vlambda (n) (set 'v nil) (garbage) (list 'old n))
+(v 1 2)
+(fun u ulambda (l) (fun u () nil) (garbage) (cons 'old l))
+(u a b)
+>>> merged
+=> garbage
+=> ml
+=> (done done a b c)
+=> (done done a b c)
+=> (done done a b c)
+=> ((done done a b c) (done done a b c))
+=> mlam
+=> (7 7)
+=> ((0 0) (1 1))
+=> f
+=> (old 1 2)
+=> g
+=> ((old 3) new)
+=> k
+=> (old 4)
+=> s
+=> (old 5)
+=> v
+=> (old 2)
+=> u
+=> (old a b)
+=> 

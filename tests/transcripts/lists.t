@@ -678,3 +678,36 @@ nil
 => y
 => t
 => 
+
+### structures_that_contain_themselves_through_cars_end_in_errors
+<<< input
+(setq a (list 1 2 3) b (list 1 2 3))
+(progn (rplaca (cddr a) a) (rplaca (cddr b) b) t)
+(protect (equal a b))
+(protect (subst 0 1 a))
+(protect (nsubst 0 9 a))
+(protect (member a (list 1 b)))
+(setq x (list 1) y (list 1))
+(progn (rplaca x (list (list x))) (rplaca y (list (list y))) t)
+(protect (equal x y))
+(protect (remove x (list y)))
+(equal a a)
+>>> merged
+=> (1 2 3)
+=> t
+=> ERROR, equal: nesting too deep
+nil
+=> ERROR, subst: nesting too deep
+nil
+=> ERROR, nsubst: nesting too deep
+nil
+=> ERROR, member: nesting too deep
+nil
+=> (1)
+=> t
+=> ERROR, equal: nesting too deep
+nil
+=> ERROR, remove: nesting too deep
+nil
+=> t
+=> 
