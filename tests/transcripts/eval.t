@@ -413,49 +413,36 @@ nil
 nil
 => 
 
-### definitions_and_expansions_that_are_running_survive_collections
+### macro_expansions_run_through_frames_survive_collections
 <<< input
 (fun garbage () (don 700000 (cons 1 2)) 'done)
-(macro ml (e) (list 'list '(garbage) '(garbage) ''a ''b ''c))
-(ml)
-(funcall 'ml)
-(apply 'ml nil)
-(mapcar 'ml '(1 2))
-(macro mlam (e) (list (list 'lambda '(x) '(garbage) '(list x x)) 7))
-(funcall 'mlam)
-(apply 'list-for '((i = 2) (garbage) (list i i)))
-(fun f () (synonym f car) (garbage) (garbage) (list 'old 1 2))
-(f)
-(fun g () (fun g () 'new) (garbage) (list 'old 3))
-(list (g) (g))
-(def k (lambda () (def k nil) (garbage) (list 'old 4)))
-(k)
-(fun s () (setq s 5) (garbage) (list 'old 5))
-(s)
-(fun v vlambda (n) (set 'v nil) (garbage) (list 'old n))
-(v 1 2)
-(fun u ulambda (l) (fun u () nil) (garbage) (cons 'old l))
-(u a b)
+(macro m3 (e) (list (list 'lambda '(x) '(garbage) '(list x 'c3)) 7))
+(macro m2 (e) (list 'list '(apply 'list-for '((i = 1) (car (mapcar 'm3 '(1))))) ''c2))
+(macro m1 (e) (list 'list '(apply 'm2 nil) ''c1))
+(funcall 'm1)
 >>> merged
 => garbage
-=> ml
-=> (done done a b c)
-=> (done done a b c)
-=> (done done a b c)
-=> ((done done a b c) (done done a b c))
-=> mlam
-=> (7 7)
-=> ((0 0) (1 1))
-=> f
-=> (old 1 2)
-=> g
-=> ((old 3) new)
-=> k
-=> (old 4)
-=> s
-=> (old 5)
-=> v
-=> (old 2)
+=> m3
+=> m2
+=> m1
+=> ((((7 c3)) c2) c1)
+=> 
+
+### definitions_whose_names_are_rebound_while_they_run_survive_collections
+<<< input
+(fun garbage () (don 700000 (cons 1 2)) 'done)
+(fun u ulambda (l) (fun u () nil) (garbage) (cons 'old-u l))
+(fun v vlambda (n) (set 'v nil) (list (u a b) 'old-v n))
+(def k (lambda () (def k nil) (list (v 1 2) 'old-k)))
+(fun s () (setq s 5) (list (k) 'old-s))
+(fun f () (synonym f car) (list (s) 'old-f))
+(f)
+>>> merged
+=> garbage
 => u
-=> (old a b)
+=> v
+=> k
+=> s
+=> f
+=> (((((old-u a b) old-v 2) old-k) old-s) old-f)
 => 
