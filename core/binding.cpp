@@ -71,6 +71,7 @@ Obj bi_mapcar() {
   protect(Nil);  // the results so far, newest first
   int32_t slot = protect_mark();
   while (is_cons(ArgStack[base + 1])) {
+    check_interrupt();  // a builtin applied to a long list checks nowhere else
     for (int32_t i = 1; i < n; i++) {
       Obj l = ArgStack[base + i];
       if (is_cons(l)) {

@@ -263,7 +263,7 @@ Obj bi_ss() {
   Channel* out = StdoutChannel;
   long printed = 0;
   for (int32_t i = StackPointers.depth - 2; i >= 0 && printed < count; i--, printed++) {
-    int column = channel_printf(PM_WRITE, out, "[%02d] ", static_cast<long>(i));
+    int column = channel_printf(PM_WRITE, out, "[%02d] ", i);
     Obj frame = EvalStack[i];
     if (!is_cons(frame)) {
       print_object(PM_WRITE, frame, out, 0);

@@ -231,14 +231,21 @@ static Obj ulambda_call(Obj f, Obj form, int mode) {
   return result;
 }
 
-// Replaces the calling form by the expansion, so a macro call is expanded only once.
-static Obj take_over_form(Obj form, Obj expansion) {
+/*
+** A macro's expansion (of an mlambda or a kind 7 builtin) takes the place of the calling form, so
+** that a macro call is expanded only once, and is then evaluated. The calling form stays
+** reachable through the code it is part of; an expansion that cannot take its place (there is
+** no calling form in frame mode, or the expansion is an atom) is reachable from nowhere else,
+** so it is protected while it runs.
+*/
+static Obj eval_expansion(Obj form, Obj expansion) {
   if (form != nullptr && is_cons(expansion)) {
     set_car(form, car(expansion));
     set_cdr(form, cdr(expansion));
-    return form;
+    return eval_form(form);
   }
-  return expansion;  // an atom: evaluated each time, which gives the same value
+  protect(expansion);
+  return eval_form(expansion);  // an atom is evaluated each time, which gives the same value
 }
 
 Obj generic_cxr_call(Obj name) {
@@ -548,7 +555,9 @@ Obj eval_cons(Obj x) {
     StackPointers.arg--;
   } else if (kind == SYM_FUNCTION && f != SymQuote && is_cons(symbol_value(f)) &&
              car(symbol_value(f)) == SymLambda) {
-    value = lambda_call_in<CALL_FORM>(symbol_value(f), x);
+    Obj fn = symbol_value(f);
+    protect(fn);  // the body runs on even if the call rebinds its name
+    value = lambda_call_in<CALL_FORM>(fn, x);
   } else {
     value = apply_form(f, x, CALL_FORM);
   }
@@ -573,10 +582,7 @@ static Obj call_builtin(Obj f, uint8_t kind, Obj form, int mode) {
   if (kind == SYM_FSUBR) {
     return result;
   }
-  if (mode == CALL_FRAME) {
-    return eval_form(result);
-  }
-  return eval_form(take_over_form(form, result));
+  return eval_expansion(mode == CALL_FORM ? form : nullptr, result);
 }
 
 // quote called from a form: the first argument form, unevaluated, whatever the count.
@@ -585,34 +591,62 @@ static Obj quoted_argument(Obj form) {
   return is_cons(rest) ? car(rest) : Nil;
 }
 
+[[noreturn]] static void undefined_function(Obj f) { signal_error(SymEval, "undefined function", f); }
+
+// Forms in function position are evaluated without depth frames, so their nesting counts
+// against the depth limit here. As at the limit itself, room is left for the break loop.
+[[noreturn]] static void function_forms_too_deep() {
+  if (StackPointers.depth > EVAL_DEPTH_LIMIT - 11) {
+    StackPointers.depth = EVAL_DEPTH_LIMIT - 11;
+  }
+  signal_error(SymEval, "eval depth over 100", nullptr);
+}
+
 /*
 ** The function object decides by its first byte. A builtin's symbol comes first, being the most
 ** common; every other case keeps the order of the rules: a vector (or a variable holding one)
 ** is indexed, quote called from a form yields its argument unevaluated whatever the symbol's
 ** kind, a function symbol stands for its value, and anything else is undefined.
+**
+** Resolution runs in one loop: a function symbol gives its value, and a list that is no lambda
+** is evaluated as a form (one level deeper, `nesting` counting those levels) to give the
+** function. A chain that comes round to where it started, such as a symbol defined as 'itself,
+** ends in "undefined function" after FUNCTION_CHAIN_LIMIT steps; forms nested in function
+** position end at the depth limit. A function object found through a symbol is reachable only
+** through that symbol, which the call may rebind, so it is kept in one protected slot.
 */
-Obj apply_form(Obj f, Obj form, int mode) {
+static Obj apply_nested(Obj f, Obj form, int mode, int nesting) {
   Obj original = f;
-  int chain = 0;
-  if (is_cons(f)) {
-    Obj head = car(f);
-    if (head == SymLambda) {  // mapcar, funcall and apply come here with a frame
-      return mode == CALL_FRAME ? lambda_call_in<CALL_FRAME>(f, form)
-                                : lambda_call_in<CALL_FORM>(f, form);
-    }
-    if (head == SymVlambda) {
-      return vlambda_call(f, form, mode);
-    }
-    if (head == SymUlambda) {
-      return ulambda_call(f, form, mode);
-    }
-    if (head == SymMlambda) {
-      Obj expansion = ulambda_call(f, form, mode);
-      return eval_form(mode == CALL_FORM ? take_over_form(form, expansion) : expansion);
-    }
-    f = apply_form(head, f, CALL_FORM);  // a form that computes the function
-  }
+  int steps = 0;
+  int32_t slot = -1;
   for (;;) {
+    if (is_cons(f)) {
+      Obj head = car(f);
+      if (head == SymLambda) {  // mapcar, funcall and apply come here with a frame
+        return mode == CALL_FRAME ? lambda_call_in<CALL_FRAME>(f, form)
+                                  : lambda_call_in<CALL_FORM>(f, form);
+      }
+      if (head == SymVlambda) {
+        return vlambda_call(f, form, mode);
+      }
+      if (head == SymUlambda) {
+        return ulambda_call(f, form, mode);
+      }
+      if (head == SymMlambda) {
+        Obj expansion = ulambda_call(f, form, mode);
+        return eval_expansion(mode == CALL_FORM ? form : nullptr, expansion);
+      }
+      if (++steps > FUNCTION_CHAIN_LIMIT) {
+        undefined_function(original);
+      }
+      if (StackPointers.depth + nesting + 1 > EVAL_DEPTH_LIMIT) {
+        function_forms_too_deep();
+      }
+      f = apply_nested(head, f, CALL_FORM, nesting + 1);  // a form that computes the function
+      if (is_cons(f)) {
+        undefined_function(f);  // a lambda list computed at run time
+      }
+    }
     uint8_t kind = first_byte(f);
     if (is_builtin_kind(kind)) {
       if (f == SymQuote && mode == CALL_FORM) {
@@ -624,12 +658,17 @@ Obj apply_form(Obj f, Obj form, int mode) {
       if (f == SymQuote && mode == CALL_FORM) {
         return quoted_argument(form);
       }
-      if (++chain > FUNCTION_CHAIN_LIMIT) {
-        signal_error(SymEval, "undefined function", original);
+      if (++steps > FUNCTION_CHAIN_LIMIT) {
+        undefined_function(original);
       }
       f = symbol_value(f);
-      if (is_cons(f)) {
-        return apply_form(f, form, mode);
+      if (!is_symbol(f)) {
+        if (slot < 0) {
+          protect(f);
+          slot = protect_mark();
+        } else {
+          EvalStack[slot] = f;  // the object it replaces is done with
+        }
       }
       continue;
     }
@@ -637,7 +676,7 @@ Obj apply_form(Obj f, Obj form, int mode) {
       return vector_call(f, mode == CALL_FORM ? cdr(form) : Nil, mode);
     }
     if (kind >= FIRST_CELL_TAG) {
-      signal_error(SymEval, "undefined function", f);
+      undefined_function(f);
     }
     if (kind == SYM_VARIABLE && is_vector(symbol_value(f))) {
       return vector_call(symbol_value(f), mode == CALL_FORM ? cdr(form) : Nil, mode);
@@ -645,6 +684,8 @@ Obj apply_form(Obj f, Obj form, int mode) {
     if (f == SymQuote && mode == CALL_FORM) {
       return quoted_argument(form);
     }
-    signal_error(SymEval, "undefined function", f);
+    undefined_function(f);
   }
 }
+
+Obj apply_form(Obj f, Obj form, int mode) { return apply_nested(f, form, mode, 0); }

@@ -11,67 +11,79 @@
 
 long CollectionCount;
 
-// Objects whose contents still have to be marked. Kept between collections so that a deep
-// structure pays for the stack's growth once.
+/*
+** Conses and vectors whose contents still have to be marked. A cell is marked when it is queued,
+** so it is queued at most once a collection, and the stack never holds more entries than there
+** are cells. reserve_mark_stack keeps it that large as blocks and permanent cells are added: a
+** collection runs when the heap refuses memory, and it must not need any itself.
+*/
 static Obj* MarkStack;
 static size_t MarkStackSize;
 static size_t MarkStackCapacity;
 
-static void push_pending(Obj x) {
-  if (MarkStackSize == MarkStackCapacity) {
-    size_t capacity = MarkStackCapacity == 0 ? 1024 : MarkStackCapacity * 2;
-    Obj* grown = static_cast<Obj*>(realloc(MarkStack, capacity * sizeof(Obj)));
-    if (grown == nullptr) {
-      fatal_error(ErrorTable[ERR_MEMORY_EXHAUSTED]);
-    }
-    MarkStack = grown;
-    MarkStackCapacity = capacity;
+bool reserve_mark_stack(size_t cells) {
+  if (cells <= MarkStackCapacity) {
+    return true;
   }
-  MarkStack[MarkStackSize++] = x;
+  size_t capacity = MarkStackCapacity + MarkStackCapacity / 2;
+  if (capacity < cells) {
+    capacity = cells;
+  }
+  Obj* grown = static_cast<Obj*>(realloc(MarkStack, capacity * sizeof(Obj)));
+  if (grown == nullptr) {
+    return false;
+  }
+  MarkStack = grown;
+  MarkStackCapacity = capacity;
+  return true;
 }
 
 static bool is_marked(Obj x) { return (x->tag & MARK_BIT) != 0; }
 static void set_mark(Obj x) { x->tag = static_cast<uint8_t>(x->tag | MARK_BIT); }
 
-// Marks x and queues what it refers to. Conses are followed along their cdrs here, so a long
-// list queues only its cars.
-static void mark_one(Obj x) {
-  while (x != nullptr && !is_symbol(x) && !is_marked(x)) {
-    set_mark(x);
-    switch (tag_of(x)) {
-      case TAG_VECTOR: {
-        Obj count = x->a.count;
-        if (!is_marked(count)) {
-          set_mark(count);
-        }
-        int32_t n = count->a.fixnum;
-        Obj* elements = x->b.elements;
-        for (int32_t i = 0; i < n; i++) {
-          Obj e = elements[i];
-          if (e != nullptr && !is_symbol(e) && !is_marked(e)) {
-            push_pending(e);
-          }
-        }
-        return;
-      }
-      case TAG_CONS: {
-        Obj a = x->a.car;
-        if (a != nullptr && !is_symbol(a) && !is_marked(a)) {
-          push_pending(a);
-        }
-        x = x->b.cdr;  // cars are queued, cdrs loop
-        break;
-      }
-      default:
-        return;
+// Marks x, and queues it when it is a cons or a vector, whose contents are marked later.
+static inline void visit(Obj x) {
+  if (x == nullptr || is_symbol(x) || is_marked(x)) {
+    return;
+  }
+  set_mark(x);
+  uint8_t tag = tag_of(x);
+  if (tag == TAG_CONS || tag == TAG_VECTOR) {
+    if (MarkStackSize == MarkStackCapacity) [[unlikely]] {
+      fatal_error(ErrorTable[ERR_MEMORY_EXHAUSTED]);  // the reservation missed a cell
     }
+    MarkStack[MarkStackSize++] = x;
+  }
+}
+
+// Marks the contents of x, a marked cons or vector. Conses are followed along their cdrs here,
+// so a long list queues only its cars.
+static void scan(Obj x) {
+  if (tag_of(x) == TAG_VECTOR) {
+    set_mark(x->a.count);
+    int32_t n = x->a.count->a.fixnum;
+    Obj* elements = x->b.elements;
+    for (int32_t i = 0; i < n; i++) {
+      visit(elements[i]);
+    }
+    return;
+  }
+  for (;;) {
+    visit(x->a.car);
+    Obj d = x->b.cdr;
+    if (d == nullptr || first_byte(d) != TAG_CONS) {  // unmarked conses only: cdrs loop
+      visit(d);
+      return;
+    }
+    set_mark(d);
+    x = d;
   }
 }
 
 void mark_cell(Obj x) {
-  mark_one(x);
+  visit(x);
   while (MarkStackSize > 0) {
-    mark_one(MarkStack[--MarkStackSize]);
+    scan(MarkStack[--MarkStackSize]);
   }
 }
 

@@ -5,7 +5,8 @@
 // - Roots: the symbol table (values of kinds 1..3 and every property list), VarStack saved
 //   values of kinds 1..3, ArgStack entries that are not frame marks, the protection area.
 // - Marking uses an explicit stack, so neither long nor deeply nested structures deepen the
-//   machine stack.
+//   machine stack. A cell enters it at most once a collection, and it is kept as large as the
+//   number of cells (blocks and permanent cells), so a collection never asks for memory.
 // - A cell's storage (text, element array, channel) is released exactly once: freed cells carry
 //   TAG_FREE until they are handed out again.
 #pragma once
@@ -15,5 +16,7 @@
 // Collects and returns the head of the free list (nullptr when nothing could be reclaimed).
 Cell* collect_garbage();
 void mark_cell(Obj x);
+// Makes room in the mark stack for `cells` cells; false when the heap refuses it.
+bool reserve_mark_stack(size_t cells);
 // Number of collections run so far (for tests and benchmarks).
 extern long CollectionCount;

@@ -64,6 +64,12 @@ void set_block_limit_for_testing(int limit) {
   }
 }
 
+// The most cells a collection can meet with `blocks` blocks in use: the mark stack is reserved
+// for that many before the cells exist.
+static size_t cells_to_mark(int blocks) {
+  return static_cast<size_t>(blocks) * BLOCKSIZE + Permanent.count;
+}
+
 void init_cells() {
   static_assert(SMALL_INT_MAX - SMALL_INT_MIN < BLOCKSIZE, "the small integers must fit block 0");
   Heap = AllocatorState{};
@@ -90,6 +96,9 @@ void init_cells() {
   }
   Heap.blocks[0] = block;
   Heap.block_count = 1;
+  if (!reserve_mark_stack(cells_to_mark(1))) {
+    fatal_error(ErrorTable[ERR_MEMORY_EXHAUSTED]);
+  }
   for (int i = 0; i <= SMALL_INT_MAX - SMALL_INT_MIN; i++) {
     block[i].tag = TAG_FIXNUM;
     block[i].a.fixnum = i + SMALL_INT_MIN;
@@ -136,7 +145,7 @@ static Cell* grow_cell() {
       Heap.growing = false;
       break;
     }
-    Cell* block = new_block(next);
+    Cell* block = reserve_mark_stack(cells_to_mark(next + 1)) ? new_block(next) : nullptr;
     if (block == nullptr) {
       // The current block is full, so freezing here leaves no unused cells behind.
       Heap.block_limit = next;
@@ -376,6 +385,9 @@ Obj permanent_cons(Obj a, Obj d) {
     Permanent.capacity = capacity;
   }
   Permanent.cells[Permanent.count++] = c;
+  if (!reserve_mark_stack(cells_to_mark(Heap.block_count))) {
+    fatal_error(ErrorTable[ERR_MEMORY_EXHAUSTED]);
+  }
   return c;
 }
 

@@ -253,6 +253,7 @@ Obj bi_don() {
     for (Obj p = cdr(args); is_cons(p); p = cdr(p)) {
       eval_form(car(p));
     }
+    check_interrupt();  // forms that are atoms evaluate nothing that would check
   }
   return Nil;
 }

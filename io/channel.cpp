@@ -190,13 +190,12 @@ static int emit(int mode, Channel* ch, const char* text, size_t n) {
   return static_cast<int>(n);
 }
 
-static int format_and_emit(int mode, Channel* ch, const char* format, ...) {
-  va_list args;
-  va_start(args, format);
+__attribute__((format(printf, 3, 0))) static int format_and_emit(int mode, Channel* ch,
+                                                                const char* format,
+                                                                va_list args) {
   va_list again;
   va_copy(again, args);
   int n = vsnprintf(FormatArea, sizeof FormatArea, format, args);
-  va_end(args);
   int result = 0;
   if (n < 0) {
     result = 0;
@@ -216,23 +215,22 @@ static int format_and_emit(int mode, Channel* ch, const char* format, ...) {
   return result;
 }
 
-int channel_printf(int mode, Channel* ch, const char* format, long value) {
+int channel_printf(int mode, Channel* ch, const char* format, ...) {
   if (mode == PM_FLUSH) {
     write_pending(ch);
     return 0;
   }
-  return format_and_emit(mode, ch, format, value);
-}
-
-int channel_printf(int mode, Channel* ch, const char* format, const char* text) {
-  if (mode == PM_FLUSH) {
-    write_pending(ch);
-    return 0;
-  }
+  va_list args;
+  va_start(args, format);
+  int n;
   if (strcmp(format, "%s") == 0) {
-    return emit(mode, ch, text, strlen(text));  // texts of any length, without a copy
+    const char* text = va_arg(args, const char*);
+    n = emit(mode, ch, text, strlen(text));  // texts of any length, without a copy
+  } else {
+    n = format_and_emit(mode, ch, format, args);
   }
-  return format_and_emit(mode, ch, format, text);
+  va_end(args);
+  return n;
 }
 
 int channel_puts(int mode, Channel* ch, const char* text) {

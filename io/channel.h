@@ -83,10 +83,11 @@ FILE* open_channel_file(const char* name, const char* mode);
 // stdin channel reads through the console (io/console.h), where a byte 0xFF counts as the end;
 // in a file it is a byte like any other.
 int channel_getc(Channel* ch);
-// Formats one integer ("%d", "%1d", "%02d" ...) or one text ("%s") and handles it by mode.
-// Texts of any length are written whole. Returns the formatted length (0 for PM_FLUSH).
-int channel_printf(int mode, Channel* ch, const char* format, long value);
-int channel_printf(int mode, Channel* ch, const char* format, const char* text);
+// Formats as printf does (one integer "%d", "%1d", "%02d" ... or one text "%s", as a rule) and
+// handles the text by mode. Texts of any length are written whole. Returns the formatted length
+// (0 for PM_FLUSH).
+int channel_printf(int mode, Channel* ch, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
 // Writes text as it stands (no format) by mode; returns its length.
 int channel_puts(int mode, Channel* ch, const char* text);
 void channel_flush(Channel* ch);

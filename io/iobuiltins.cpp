@@ -2,6 +2,7 @@
 
 #include "io/iobuiltins.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -19,6 +20,31 @@
 // so does every later print to the channel and its fclose. The console's own failures show in
 // the exit status instead, since a message about them could not be written either.
 constexpr const char* WRITE_FAILED = "can't write file";
+
+/*
+** fopen that Ctrl-C can stop: opening a FIFO waits for its other end, and the console's handler
+** has blocking calls restarted. For the open the handler is put in without SA_RESTART, so that
+** an interrupt makes the open fail with EINTR and is then taken as at any safe point.
+*/
+static FILE* open_stream(const char* name, const char* mode) {
+  struct sigaction previous {};
+  sigaction(SIGINT, nullptr, &previous);
+  bool handled = previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN &&
+                 (previous.sa_flags & SA_SIGINFO) == 0;
+  if (handled) {
+    struct sigaction interrupting = previous;
+    interrupting.sa_flags &= ~SA_RESTART;
+    sigaction(SIGINT, &interrupting, nullptr);
+  }
+  FILE* stream = InterruptRequested != 0 ? nullptr : open_channel_file(name, mode);
+  if (handled) {
+    sigaction(SIGINT, &previous, nullptr);
+  }
+  if (stream == nullptr) {
+    check_interrupt();
+  }
+  return stream;
+}
 
 static Channel* output_channel(Obj who, Obj x) {
   if (!is_channel(x) || channel_of(x)->direction == CHANNEL_INPUT) {
@@ -39,7 +65,7 @@ Obj bi_fopen() {
   need_args(SymFopen, 2, 2);
   const char* mode = need_text(SymFopen, arg(1));
   const char* name = need_text(SymFopen, arg(0));
-  FILE* stream = open_channel_file(name, mode);
+  FILE* stream = open_stream(name, mode);
   if (stream == nullptr) {
     signal_error(SymFopen, "can't open file", make_string(name));
   }
@@ -184,7 +210,7 @@ void load_file(Obj file, bool echo) {
   if (!script) {
     signal_error(SymLoad, "bad file name", file);
   }
-  FILE* stream = open_channel_file(name, "r");
+  FILE* stream = open_stream(name, "r");
   if (stream == nullptr) {
     signal_error(SymLoad, "can't open file", file);
   }

@@ -3,22 +3,21 @@
 #include "io/printer.h"
 
 #include <climits>
+#include <cstdlib>
 
 
 #include "core/builtins.h"
 #include "core/symbol.h"
 #include "lib/picture.h"
 
-// Nesting deeper than this in cars is written as "..." instead of being followed, so that no
-// structure can exhaust the machine stack.
+// A structure that contains itself through cars is written this many levels deep and then cut
+// with "...". A finite structure is written whole, however deep.
 static constexpr int PRINT_DEPTH_LIMIT = 10000;
 
 void flonum_text(double d, char* buffer) {
   // Every integer digit and six decimals, never an exponent.
   format_number_picture(buffer, FLONUM_TEXT_SIZE, "0.6", d, false);
 }
-
-static int print_rec(int mode, Obj x, Channel* ch, long limit, int depth);
 
 // Counts saturate: a structure that shares its parts can print as more characters than an int
 // holds, and the count must stay a count.
@@ -48,60 +47,57 @@ static bool comes_round(CycleWatch* w, Obj x) {
   return false;
 }
 
-static int print_list(int mode, Obj x, Channel* ch, long limit, int depth) {
-  int count = channel_puts(mode, ch, "(");
-  CycleWatch watch = {x, 1, 0};
-  for (;;) {
-    if (mode == PM_MEASURE && count > limit) {
-      return count;
-    }
-    count = add_counts(count, print_rec(mode, car(x), ch, limit, depth + 1));
-    Obj rest = cdr(x);
-    if (rest == Nil) {
-      break;
-    }
-    if (rest != nullptr && is_cons(rest)) {
-      count = add_counts(count, channel_puts(mode, ch, " "));
-      if (comes_round(&watch, rest)) {
-        count = add_counts(count, channel_puts(mode, ch, "..."));
-        break;
-      }
-      x = rest;
-      continue;
-    }
-    if (mode == PM_MEASURE && count > limit) {
-      return count;
-    }
-    count = add_counts(count, channel_puts(mode, ch, " . "));
-    if (mode == PM_MEASURE && count > limit) {
-      return count;
-    }
-    count = add_counts(count, print_rec(mode, rest, ch, limit, depth + 1));
-    break;
-  }
-  return add_counts(count, channel_puts(mode, ch, ")"));
-}
-
-// Kept out of print_rec, so that the text area is not part of every level of the recursion.
+// Kept out of the printing loop, so that the text area is not part of it.
 [[gnu::noinline]] static int print_flonum(int mode, double d, Channel* ch) {
   char text[FLONUM_TEXT_SIZE];
   flonum_text(d, text);
   return channel_printf(mode, ch, "%s", text);
 }
 
-static int print_rec(int mode, Obj x, Channel* ch, long limit, int depth) {
-  if (x == nullptr) {
-    return channel_puts(mode, ch, "<NULL>");
+/*
+** print_object keeps its place in every list, vector and quote form it is inside in a frame on
+** a stack of its own, not on the machine stack. The lists and vectors it enters one inside the
+** other form a path; the same cycle watch runs along the path (each frame holds it as it stood
+** when the frame was entered), and once the path has come round to a place it passed, the
+** structure contains itself and its frames are `cyclic`: such a structure alone is cut at
+** PRINT_DEPTH_LIMIT. A structure that contains itself in more than one place would be written
+** over and over, in ever more branches, so after that first cut each path is cut with "..." at
+** the place where it comes round.
+*/
+enum : uint8_t { PF_LIST, PF_VECTOR, PF_QUOTE };
+
+struct PrintFrame {
+  Obj x;         // list: the cons whose car is being written; vector: the vector
+  int32_t next;  // vector: the index of the next element
+  uint8_t kind;
+  bool in_tail;  // list: the child being written is the atom after " . "
+  bool cyclic;
+  int count;     // characters of this list, vector or quote form so far
+  CycleWatch cdrs;
+  CycleWatch path;
+};
+
+static PrintFrame* PrintFrames;
+static size_t PrintFrameCapacity;
+
+// Room for frame index; false when the heap refuses it (the printer then cuts with "...": it
+// signals no errors, and it allocates nothing that a collection could have to run for).
+static bool print_frame_room(size_t index) {
+  if (index < PrintFrameCapacity) {
+    return true;
   }
-  if (depth > PRINT_DEPTH_LIMIT) {
-    return channel_puts(mode, ch, "...");
+  size_t capacity = PrintFrameCapacity < 64 ? 64 : PrintFrameCapacity + PrintFrameCapacity / 2;
+  auto grown = static_cast<PrintFrame*>(realloc(PrintFrames, capacity * sizeof(PrintFrame)));
+  if (grown == nullptr) {
+    return false;
   }
-  // Every level of nesting writes at least one character before its first element, so an
-  // object measured deeper than the limit is already known to be longer than the limit: the
-  // measure stops there instead of following the nesting down.
-  if (mode == PM_MEASURE && limit >= 0 && depth > limit + 1) {
-    return static_cast<int>(limit + 1);
-  }
+  PrintFrames = grown;
+  PrintFrameCapacity = capacity;
+  return true;
+}
+
+// Writes an atom (anything but a list or a vector) and returns its count.
+static int print_atom(int mode, Obj x, Channel* ch) {
   if (is_symbol(x)) {
     const char* name = symbol_name(x);
     if (mode == PM_PRINC && name[0] == '|') {
@@ -111,7 +107,7 @@ static int print_rec(int mode, Obj x, Channel* ch, long limit, int depth) {
   }
   switch (tag_of(x)) {
     case TAG_FIXNUM:
-      return channel_printf(mode, ch, "%1d", static_cast<long>(fixnum_value(x)));
+      return channel_printf(mode, ch, "%1d", fixnum_value(x));
     case TAG_FLONUM:
       return print_flonum(mode, flonum_value(x), ch);
     case TAG_STRING: {
@@ -123,36 +119,149 @@ static int print_rec(int mode, Obj x, Channel* ch, long limit, int depth) {
       return add_counts(count, channel_puts(mode, ch, "\""));
     }
     case TAG_CHANNEL:
-      return channel_printf(mode, ch, "<channel:%1d>", static_cast<long>(channel_of(x)->id));
-    case TAG_VECTOR: {
-      int count = channel_puts(mode, ch, "[");
-      int32_t n = vector_length(x);
-      for (int32_t i = 0; i < n; i++) {
-        if (mode == PM_MEASURE && count > limit) {
-          return count;
-        }
-        if (i > 0) {
-          count = add_counts(count, channel_puts(mode, ch, " "));
-        }
-        count = add_counts(count, print_rec(mode, vector_elements(x)[i], ch, limit, depth + 1));
-      }
-      return add_counts(count, channel_puts(mode, ch, "]"));
-    }
-    case TAG_CONS: {
-      Obj rest = cdr(x);
-      if (car(x) == SymQuote && is_cons(rest)) {
-        int count = channel_puts(mode, ch, "'");  // written before the quoted object
-        return add_counts(count, print_rec(mode, car(rest), ch, limit, depth + 1));
-      }
-      return print_list(mode, x, ch, limit, depth);
-    }
+      return channel_printf(mode, ch, "<channel:%1d>", channel_of(x)->id);
     default:
-      return channel_printf(mode, ch, "<@:%1d>", static_cast<long>(x->b.channel_id));
+      return channel_printf(mode, ch, "<@:%1d>", static_cast<int>(x->b.channel_id));
   }
 }
 
+/*
+** Each object is begun at its level (the number of frames around it): an atom is written at
+** once; a list, vector or quote form writes its opening and pushes its frame. The innermost
+** frame is then stepped: it either begins its next child or is done, and a frame that is done
+** hands its count to the frame around it. Measuring stops a list or vector before an element
+** once its count is past limit, and an object measured deeper than limit + 1 levels counts as
+** limit + 1 without being looked at (every level writes at least one character before it).
+*/
 int print_object(int mode, Obj x, Channel* ch, long limit) {
-  return print_rec(mode, x, ch, limit, 0);
+  const bool measure = mode == PM_MEASURE;
+  size_t depth = 0;
+  bool cut = false;  // a path that came round has been cut: from now on each is cut at once
+  for (;;) {
+    // Begin x at level depth; result is its count unless a frame was pushed.
+    int result = 0;
+    bool pushed = false;
+    bool nested = x != nullptr && !is_symbol(x) && (is_cons(x) || is_vector(x));
+    bool cyclic = depth > 0 && PrintFrames[depth - 1].cyclic;
+    CycleWatch path = depth > 0 ? PrintFrames[depth - 1].path : CycleWatch{nullptr, 1, 0};
+    bool repeats = nested && comes_round(&path, x);
+    if (x == nullptr) {
+      result = channel_puts(mode, ch, "<NULL>");
+    } else if ((cyclic && depth > static_cast<size_t>(PRINT_DEPTH_LIMIT)) || (repeats && cut)) {
+      result = channel_puts(mode, ch, "...");
+      cut = true;
+    } else if (measure && limit >= 0 && depth > static_cast<size_t>(limit) + 1) {
+      result = static_cast<int>(limit + 1);
+    } else if (nested) {
+      if (!print_frame_room(depth)) {
+        result = channel_puts(mode, ch, "...");
+      } else {
+        PrintFrame* f = &PrintFrames[depth];
+        f->path = path;
+        f->cyclic = cyclic || repeats;
+        f->x = x;
+        f->next = 0;
+        if (is_vector(x)) {
+          f->kind = PF_VECTOR;
+          f->count = channel_puts(mode, ch, "[");
+        } else if (car(x) == SymQuote && is_cons(cdr(x))) {
+          f->kind = PF_QUOTE;
+          f->count = channel_puts(mode, ch, "'");  // written before the quoted object
+        } else {
+          f->kind = PF_LIST;
+          f->in_tail = false;
+          f->cdrs = CycleWatch{x, 1, 0};
+          f->count = channel_puts(mode, ch, "(");
+        }
+        depth++;
+        pushed = true;
+      }
+    } else {
+      result = print_atom(mode, x, ch);
+    }
+    // Step the innermost frame until it begins a child (x) or none is left.
+    bool child = false;
+    while (!child) {
+      if (depth == 0) {
+        return result;
+      }
+      PrintFrame* f = &PrintFrames[depth - 1];
+      if (!pushed) {
+        f->count = add_counts(f->count, result);  // the child just done
+      }
+      pushed = false;
+      bool done = false;
+      if (f->kind == PF_QUOTE) {
+        if (f->next == 0) {
+          f->next = 1;
+          x = car(cdr(f->x));
+          child = true;
+        } else {
+          done = true;
+        }
+      } else if (f->kind == PF_VECTOR) {
+        int32_t i = f->next;
+        if (i >= vector_length(f->x)) {
+          f->count = add_counts(f->count, channel_puts(mode, ch, "]"));
+          done = true;
+        } else if (measure && f->count > limit) {
+          done = true;
+        } else {
+          if (i > 0) {
+            f->count = add_counts(f->count, channel_puts(mode, ch, " "));
+          }
+          f->next = i + 1;
+          x = vector_elements(f->x)[i];
+          child = true;
+        }
+      } else if (f->next == 0) {  // a list's first element
+        f->next = 1;
+        if (measure && f->count > limit) {
+          done = true;
+        } else {
+          x = car(f->x);
+          child = true;
+        }
+      } else {  // a list after an element or its tail
+        Obj rest = cdr(f->x);
+        bool closes = f->in_tail || rest == Nil;
+        if (!closes && rest != nullptr && is_cons(rest)) {
+          f->count = add_counts(f->count, channel_puts(mode, ch, " "));
+          if (comes_round(&f->cdrs, rest)) {
+            f->count = add_counts(f->count, channel_puts(mode, ch, "..."));
+            closes = true;
+          } else if (measure && f->count > limit) {
+            done = true;
+          } else {
+            f->x = rest;
+            x = car(rest);
+            child = true;
+          }
+        } else if (!closes) {
+          if (measure && f->count > limit) {
+            done = true;
+          } else {
+            f->count = add_counts(f->count, channel_puts(mode, ch, " . "));
+            if (measure && f->count > limit) {
+              done = true;
+            } else {
+              f->in_tail = true;
+              x = rest;
+              child = true;
+            }
+          }
+        }
+        if (closes && !done && !child) {
+          f->count = add_counts(f->count, channel_puts(mode, ch, ")"));
+          done = true;
+        }
+      }
+      if (done) {
+        result = f->count;
+        depth--;
+      }
+    }
+  }
 }
 
 void tab_to(int column, Channel* ch) {

@@ -4,7 +4,10 @@
 // - Every piece of text goes out through channel_printf with the caller's mode; the channel's
 //   pending length is the current column.
 // - PM_MEASURE writes nothing and allocates nothing; it stops early once the count passes limit.
-// - Nesting is followed on an explicit path, not by unbounded recursion on the machine stack.
+// - print_object follows nesting with frames on a stack of its own, never on the machine stack:
+//   a finite structure is written whole however deep, one that contains itself through cars is
+//   cut with "..." at a fixed depth. The pretty-printer recurses to that depth and then writes
+//   the rest with print_object.
 #pragma once
 
 #include "core/object.h"

@@ -35,6 +35,7 @@ Obj bi_while() {
   }
   while (!is_nil(eval_form(car(args)))) {
     eval_body(cdr(args));
+    check_interrupt();  // a test and body of atoms evaluate no form that would check
   }
   return Nil;
 }

@@ -2,16 +2,17 @@
 //
 // Every walk along a list follows cdrs while the current object is a cons and stops at the
 // first one that is not, so the atom that ends a dotted list is ignored (or dropped by copies).
-// Walks run in loops; only cars (and vector elements) are entered by recursion, and that
-// recursion stops with "nesting too deep" past NESTING_LIMIT levels so that no structure can
-// exhaust the machine stack. Walks that could go round a cycle made with rplacd or nconc
-// follow the list with Brent's cycle finder and signal "circular list" with the list as
-// culprit instead of running for ever. Lists of finite shape give the same results as without
-// these guards.
+// Walks run in loops; the walks that enter cars (and vector elements) keep their frames on a
+// stack of their own on the heap, so no structure can exhaust the machine stack, and stop with
+// "nesting too deep" only in a structure that contains itself through cars. Walks that could go
+// round a cycle made with rplacd or nconc follow the list with Brent's cycle finder and signal
+// "circular list" with the list as culprit instead of running for ever. Lists of finite shape
+// give the same results as without these guards.
 
 #include "lib/lists.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/builtins.h"
@@ -20,7 +21,6 @@
 #include "core/stack.h"
 #include "io/channel.h"
 
-constexpr int NESTING_LIMIT = 10000;
 static const char* const MSG_CIRCULAR = "circular list";
 static const char* const MSG_TOO_DEEP = "nesting too deep";
 
@@ -96,47 +96,103 @@ static Obj last_cons_of(Obj who, Obj list) {
 // ---------------------------------------------------------------------------------------------
 // Routines for other units
 
-static bool equal_at(Obj who, Obj a, Obj b, int depth);
+/*
+** The nested walks (equal, subst, nsubst) keep their place in every enclosing list or vector in
+** frames on a stack of their own on the heap, never on the machine stack, so a structure nested
+** as deep as memory allows is walked like any other. Each walk has its own stack, kept between
+** calls (a walk never runs Lisp code, so it never meets itself again; subst and nsubst call
+** equal, which has its own), and each begins with it empty, whatever an error left behind.
+*/
+template <typename Frame>
+struct FrameStack {
+  Frame* frames;
+  size_t capacity;
+};
 
-// Two chains that both run in cycles could be compared for ever; one that ends stops the
-// comparison by itself, so only the pair of cycles is refused.
-static bool equal_conses(Obj who, Obj a, Obj b, int depth) {
-  CdrWalk wa;
-  CdrWalk wb;
-  walk_begin(&wa, a);
-  walk_begin(&wb, b);
-  bool a_cycled = false;
-  bool b_cycled = false;
-  while (is_cons(a)) {
-    if (!is_cons(b) || !equal_at(who, car(a), car(b), depth + 1)) {  // cars recurse, cdrs loop
-      return false;
+// Frame index of stack, grown first when index is its capacity.
+template <typename Frame>
+static Frame* frame_at(FrameStack<Frame>* stack, size_t index) {
+  if (index == stack->capacity) {
+    size_t capacity = stack->capacity < 64 ? 64 : stack->capacity + stack->capacity / 2;
+    if (capacity > SIZE_MAX / sizeof(Frame)) {
+      fatal_error(ErrorTable[ERR_MEMORY_EXHAUSTED]);
     }
-    a = cdr(a);
-    b = cdr(b);
-    a_cycled = a_cycled || (is_cons(a) && walk_cycled(&wa, a));
-    b_cycled = b_cycled || (is_cons(b) && walk_cycled(&wb, b));
-    if (a_cycled && b_cycled) {
-      signal_error(who, MSG_CIRCULAR, wa.list);
+    Frame* grown = static_cast<Frame*>(alloc_memory(capacity * sizeof(Frame)));
+    if (index > 0) {
+      memcpy(grown, stack->frames, index * sizeof(Frame));
     }
+    free(stack->frames);
+    stack->frames = grown;
+    stack->capacity = capacity;
   }
-  if (is_nil(a)) {
-    return is_nil(b);
-  }
-  return equal_at(who, a, b, depth + 1);
+  return &stack->frames[index];
 }
 
-static bool equal_at(Obj who, Obj a, Obj b, int depth) {
+// Gives a stack that a very deep structure made large back to the heap once its walk is done.
+template <typename Frame>
+static void trim_frames(FrameStack<Frame>* stack) {
+  constexpr size_t KEPT_FRAMES = 65536;
+  if (stack->capacity > KEPT_FRAMES) {
+    free(stack->frames);
+    stack->frames = nullptr;
+    stack->capacity = 0;
+  }
+}
+
+/*
+** A structure that contains itself through cars (or vector elements) would be entered for ever.
+** The lists and vectors a walk enters one inside the other form a path, and each is entered
+** from the one before by the same rule every time, so a path into such a structure comes round
+** to where it was: Brent's finder over the path (the saved place jumps to the current one after
+** 1, 2, 4 ... levels, and each frame holds the finder as it stood when the frame was entered)
+** meets a place it has entered before within a few rounds, and then "nesting too deep" ends the
+** walk. In a finite structure no place lies inside itself, so the finder never stops a walk.
+*/
+struct PathWatch {
+  Obj a;  // the saved place (equal enters two structures side by side: a pair of places)
+  Obj b;
+  uint32_t steps;
+  uint32_t span;
+};
+
+static const PathWatch PATH_START = {nullptr, nullptr, 0, 1};
+
+// The finder of a frame entered at (a, b) below a frame whose finder is outer.
+static PathWatch path_enter(Obj who, PathWatch outer, Obj a, Obj b) {
+  if (a == outer.a && b == outer.b) {
+    signal_error(who, MSG_TOO_DEEP, nullptr);
+  }
+  if (++outer.steps == outer.span) {
+    outer.a = a;
+    outer.b = b;
+    outer.steps = 0;
+    outer.span *= 2;
+  }
+  return outer;
+}
+
+// A list or vector of equal, and how far its comparison has come.
+struct EqualFrame {
+  Obj a;  // lists: the conses whose cars are being compared; vectors: the vectors
+  Obj b;
+  int32_t next;  // vectors: the index of the next pair of elements; lists: -1
+  bool a_cycled;
+  bool b_cycled;
+  CdrWalk wa;  // lists: two chains that both run in cycles could be compared for ever, so
+  CdrWalk wb;  // only that pair is refused; one that ends stops the comparison by itself
+  PathWatch path;
+};
+
+static FrameStack<EqualFrame> EqualFrames;
+
+// Whether two atoms (or a list and an atom) are equal. Lists and vectors of the same length
+// are entered by the walk.
+static bool equal_atoms(Obj a, Obj b) {
   if (a == b) {
     return true;
   }
-  if (depth > NESTING_LIMIT) {
-    signal_error(who, MSG_TOO_DEEP, nullptr);
-  }
-  if (is_symbol(a) || is_symbol(b)) {
-    return false;  // distinct symbols, or a symbol against a cell
-  }
-  if (tag_of(a) != tag_of(b)) {
-    return false;
+  if (is_symbol(a) || is_symbol(b) || tag_of(a) != tag_of(b)) {
+    return false;  // distinct symbols, a symbol against a cell, or different types
   }
   switch (tag_of(a)) {
     case TAG_FIXNUM:
@@ -150,28 +206,108 @@ static bool equal_at(Obj who, Obj a, Obj b, int depth) {
       Channel* cb = channel_of(b);
       return ca == cb || (ca != nullptr && cb != nullptr && ca->stream == cb->stream);
     }
-    case TAG_VECTOR: {
-      int32_t n = vector_length(a);
-      if (n != vector_length(b)) {
-        return false;
-      }
-      for (int32_t i = 0; i < n; i++) {
-        if (!equal_at(who, vector_elements(a)[i], vector_elements(b)[i], depth + 1)) {
-          return false;
-        }
-      }
-      return true;
-    }
-    case TAG_CONS:
-      return equal_conses(who, a, b, depth);
     default:
       return false;  // closed channels are equal only to themselves
   }
 }
 
-bool objects_equal_for(Obj who, Obj a, Obj b) { return equal_at(who, a, b, 0); }
+static bool enters(Obj a, Obj b) {
+  return a != b && !is_symbol(a) && !is_symbol(b) &&
+         ((is_cons(a) && is_cons(b)) ||
+          (is_vector(a) && is_vector(b) && vector_length(a) == vector_length(b)));
+}
 
-bool objects_equal(Obj a, Obj b) { return equal_at(SymEqual, a, b, 0); }
+/*
+** Compares a and b: the pairs of cars along two lists (and the pairs of elements of two vectors)
+** in order, entering the lists and vectors among them, so that the first difference anywhere
+** gives false at once. Where a list stops being a cons, nil must meet nil, and any other end is
+** compared as a pair of its own.
+*/
+static bool equal_walk(Obj who, Obj a, Obj b) {
+  size_t depth = 0;
+  PathWatch outer = PATH_START;  // the finder of the frame that the pair (a, b) lies in
+  for (;;) {
+    if (!enters(a, b)) {
+      if (!equal_atoms(a, b)) {
+        return false;
+      }
+    } else {
+      EqualFrame* f = frame_at(&EqualFrames, depth++);
+      f->path = path_enter(who, outer, a, b);
+      f->a = a;
+      f->b = b;
+      if (is_vector(a)) {
+        f->next = 0;
+      } else {
+        f->next = -1;
+        f->a_cycled = false;
+        f->b_cycled = false;
+        walk_begin(&f->wa, a);
+        walk_begin(&f->wb, b);
+        outer = f->path;
+        a = car(a);  // cars are entered, cdrs followed in the frame
+        b = car(b);
+        continue;
+      }
+    }
+    // The pair is equal: on to the next pair of the innermost frame.
+    for (;;) {
+      if (depth == 0) {
+        return true;
+      }
+      EqualFrame* f = &EqualFrames.frames[depth - 1];
+      if (f->next >= 0) {
+        if (f->next < vector_length(f->a)) {
+          a = vector_elements(f->a)[f->next];
+          b = vector_elements(f->b)[f->next];
+          f->next++;
+          outer = f->path;
+          break;
+        }
+        depth--;
+        continue;
+      }
+      a = cdr(f->a);
+      b = cdr(f->b);
+      f->a_cycled = f->a_cycled || (is_cons(a) && walk_cycled(&f->wa, a));
+      f->b_cycled = f->b_cycled || (is_cons(b) && walk_cycled(&f->wb, b));
+      if (f->a_cycled && f->b_cycled) {
+        signal_error(who, MSG_CIRCULAR, f->wa.list);
+      }
+      if (is_cons(a)) {
+        if (!is_cons(b)) {
+          return false;
+        }
+        f->a = a;
+        f->b = b;
+        outer = f->path;
+        a = car(a);
+        b = car(b);
+        break;
+      }
+      outer = f->path;
+      depth--;
+      if (a == Nil) {
+        if (b != Nil) {
+          return false;
+        }
+        continue;
+      }
+      break;  // the two ends are compared as a pair
+    }
+  }
+}
+
+bool objects_equal_for(Obj who, Obj a, Obj b) {
+  if (a == b) {
+    return true;
+  }
+  bool equal = equal_walk(who, a, b);
+  trim_frames(&EqualFrames);
+  return equal;
+}
+
+bool objects_equal(Obj a, Obj b) { return objects_equal_for(SymEqual, a, b); }
 
 Obj last_cons(Obj list) { return last_cons_of(SymLastcons, list); }
 
@@ -444,36 +580,74 @@ Obj bi_delete() {
 }
 
 /*
+** The list walks of subst and nsubst. A frame stands on the cons of its list whose element is
+** being done; when the element is a sublist to enter, the frame stays there until the sublist's
+** own frame is done, and then moves on along the cdrs, as a loop over the list would.
+*/
+struct SubstFrame {
+  Obj x;       // the cons whose element is being done
+  Obj holder;  // subst: the copy's cons whose car receives the copy of this list
+  Obj tail;    // subst: the last cons of the copy so far, nullptr before the first
+  CdrWalk w;
+  PathWatch path;
+};
+
+static FrameStack<SubstFrame> SubstFrames;
+
+// Pushes the frame of list, entered from a frame whose finder is outer.
+static void subst_enter(Obj who, size_t* depth, PathWatch outer, Obj list, Obj holder) {
+  PathWatch path = path_enter(who, outer, list, nullptr);
+  SubstFrame* f = frame_at(&SubstFrames, (*depth)++);
+  f->x = list;
+  f->holder = holder;
+  f->tail = nullptr;
+  walk_begin(&f->w, list);
+  f->path = path;
+}
+
+// Pops the innermost frame, whose list is done, and moves its parent past the sublist.
+static void subst_leave(Obj who, size_t* depth) {
+  if (--*depth > 0) {
+    SubstFrame* parent = &SubstFrames.frames[*depth - 1];
+    parent->x = walk_next(&parent->w, who, parent->x);
+  }
+}
+
+/*
 ** Copies list into the car of holder, replacing every element equal to old by new and copying
-** the sublists it descends into. Each new cons is linked into the copy before the next one is
-** made, so the copy is always reachable from holder and the protection area stays at its level
+** the sublists it enters. Each new cons is linked into the copy before the next one is made,
+** so the copy is always reachable from holder and the protection area stays at its level
 ** however long or deep the list is.
 */
-static void subst_into(Obj newv, Obj old, Obj list, Obj holder, int depth) {
-  if (depth > NESTING_LIMIT) {
-    signal_error(SymSubst, MSG_TOO_DEEP, nullptr);
-  }
-  Obj tail = nullptr;
-  CdrWalk w;
-  walk_begin(&w, list);
-  for (Obj x = list; is_cons(x); x = walk_next(&w, SymSubst, x)) {
+static void subst_walk(Obj newv, Obj old, Obj list, Obj holder) {
+  size_t depth = 0;
+  subst_enter(SymSubst, &depth, PATH_START, list, holder);
+  while (depth > 0) {
+    SubstFrame* f = &SubstFrames.frames[depth - 1];
+    Obj x = f->x;
+    if (!is_cons(x)) {
+      subst_leave(SymSubst, &depth);
+      continue;
+    }
     Obj e = car(x);
     int32_t mark = protect_mark();
     Obj cell = cons(Nil, Nil);
-    if (tail == nullptr) {
-      set_car(holder, cell);
+    if (f->tail == nullptr) {
+      set_car(f->holder, cell);
     } else {
-      set_cdr(tail, cell);
+      set_cdr(f->tail, cell);
     }
     protect_reset(mark);
-    tail = cell;
+    f->tail = cell;
     if (objects_equal_for(SymSubst, e, old)) {
       set_car(cell, newv);  // a sublist equal to old is replaced whole
     } else if (is_cons(e)) {
-      subst_into(newv, old, e, cell, depth + 1);  // cars recurse, cdrs loop
+      subst_enter(SymSubst, &depth, f->path, e, cell);  // cars are entered, cdrs followed
+      continue;
     } else {
       set_car(cell, e);
     }
+    f->x = walk_next(&f->w, SymSubst, x);
   }
 }
 
@@ -482,23 +656,30 @@ Obj bi_subst() {
   need_args(SymSubst, 3, 3);
   Obj l = need_list(SymSubst, arg(2));
   Obj holder = cons(Nil, Nil);
-  subst_into(arg(0), arg(1), l, holder, 0);
+  subst_walk(arg(0), arg(1), l, holder);
+  trim_frames(&SubstFrames);
   return car(holder);
 }
 
-static void nsubst_in(Obj newv, Obj old, Obj list, int depth) {
-  if (depth > NESTING_LIMIT) {
-    signal_error(SymNsubst, MSG_TOO_DEEP, nullptr);
-  }
-  CdrWalk w;
-  walk_begin(&w, list);
-  for (Obj x = list; is_cons(x); x = walk_next(&w, SymNsubst, x)) {
+// The same walk in place: matching elements are overwritten, sublists entered.
+static void nsubst_walk(Obj newv, Obj old, Obj list) {
+  size_t depth = 0;
+  subst_enter(SymNsubst, &depth, PATH_START, list, Nil);
+  while (depth > 0) {
+    SubstFrame* f = &SubstFrames.frames[depth - 1];
+    Obj x = f->x;
+    if (!is_cons(x)) {
+      subst_leave(SymNsubst, &depth);
+      continue;
+    }
     Obj e = car(x);
     if (objects_equal_for(SymNsubst, e, old)) {
       set_car(x, newv);
     } else if (is_cons(e)) {
-      nsubst_in(newv, old, e, depth + 1);  // cars recurse, cdrs loop
+      subst_enter(SymNsubst, &depth, f->path, e, Nil);  // cars are entered, cdrs followed
+      continue;
     }
+    f->x = walk_next(&f->w, SymNsubst, x);
   }
 }
 
@@ -506,7 +687,8 @@ static void nsubst_in(Obj newv, Obj old, Obj list, int depth) {
 Obj bi_nsubst() {
   need_args(SymNsubst, 3, 3);
   Obj l = need_list(SymNsubst, arg(2));
-  nsubst_in(arg(0), arg(1), l, 0);
+  nsubst_walk(arg(0), arg(1), l);
+  trim_frames(&SubstFrames);
   return l;
 }
 

@@ -245,6 +245,29 @@ def end_of_input_without_editing(pane, state):
     pane.stop()
 
 
+def interrupts_end_every_loop(pane, state):
+    # Loops whose forms are all atoms, and an open that waits for a FIFO's writer: Ctrl-C ends
+    # each at its next step, and each opens one break level more.
+    os.mkfifo(os.path.join(pane.work, "fifo"))
+    pane.start()
+    pane.wait_last("=> ")
+    loops = ["(while t nil)", "(while t 1)", "(don 2000000000 nil)", "(for (i = 2000000000) i)",
+             "(fopen \"fifo\" 'r)", "(load \"fifo.v\")"]
+    os.mkfifo(os.path.join(pane.work, "fifo.v"))
+    for level, loop in enumerate(loops):
+        pane.type(loop)
+        pane.keys("Enter")
+        time.sleep(0.5)  # the line has left the editor and the loop runs
+        pane.keys("C-c")
+        prompt = f"={level + 1}=>"
+        pane.wait(f"the error line and the prompt {prompt}",
+                  lambda lines: lines[-1] == prompt and "ERROR, eval: interrupted" in lines[-3:])
+    pane.type("(+ 1 2)")
+    pane.keys("Enter")
+    pane.wait_last(f"={len(loops)}=> (+ 1 2)", "3", f"={len(loops)}=> ")
+    pane.stop()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--voral", required=True)
@@ -271,7 +294,8 @@ def main():
                 env[name] = os.environ[name]
         pane = Pane(work, env)
         for case in (editing_loop_and_interrupts, history_across_runs_and_run_mode,
-                     completion_and_end_of_input, end_of_input_without_editing):
+                     completion_and_end_of_input, end_of_input_without_editing,
+                     interrupts_end_every_loop):
             try:
                 case(pane, state)
                 passed += 1

@@ -376,3 +376,73 @@ t
 => car
 => 7
 => 
+
+### cycles_through_function_forms_and_deep_function_forms_end_in_errors
+<<< input
+(def c 'c)
+(protect (c 1))
+(def d ((quote e)))
+(def e 'd)
+(protect (e))
+(setq r (list 1))
+(null? (rplaca r r))
+(protect (eval r))
+(fun run-r () (eval r))
+(protect (run-r))
+(setq h 'car)
+(don 100000 (setq h (list h)))
+(protect (eval (list h ''(1))))
+>>> merged
+=> c
+=> ERROR, eval: undefined function: c
+nil
+=> d
+=> e
+=> ERROR, eval: eval depth over 100
+nil
+=> (1)
+=> nil
+=> ERROR, eval: eval depth over 100
+nil
+=> run-r
+=> ERROR, eval: eval depth over 100
+nil
+=> car
+=> nil
+=> ERROR, eval: eval depth over 100
+nil
+=> 
+
+### macro_expansions_run_through_frames_survive_collections
+<<< input
+(fun garbage () (don 700000 (cons 1 2)) 'done)
+(macro m3 (e) (list (list 'lambda '(x) '(garbage) '(list x 'c3)) 7))
+(macro m2 (e) (list 'list '(apply 'list-for '((i = 1) (car (mapcar 'm3 '(1))))) ''c2))
+(macro m1 (e) (list 'list '(apply 'm2 nil) ''c1))
+(funcall 'm1)
+>>> merged
+=> garbage
+=> m3
+=> m2
+=> m1
+=> ((((7 c3)) c2) c1)
+=> 
+
+### definitions_whose_names_are_rebound_while_they_run_survive_collections
+<<< input
+(fun garbage () (don 700000 (cons 1 2)) 'done)
+(fun u ulambda (l) (fun u () nil) (garbage) (cons 'old-u l))
+(fun v vlambda (n) (set 'v nil) (list (u a b) 'old-v n))
+(def k (lambda () (def k nil) (list (v 1 2) 'old-k)))
+(fun s () (setq s 5) (list (k) 'old-s))
+(fun f () (synonym f car) (list (s) 'old-f))
+(f)
+>>> merged
+=> garbage
+=> u
+=> v
+=> k
+=> s
+=> f
+=> (((((old-u a b) old-v 2) old-k) old-s) old-f)
+=> 

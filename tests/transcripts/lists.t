@@ -599,15 +599,20 @@ nil
 => nil
 => 
 
-### deep_nesting_is_refused_past_10000_levels
+### deep_nesting_past_10000_levels_is_walked_in_full
 <<< input
 (setq d nil e nil i 0)
 (while (< i 12000) (setq d (list d) e (list e) i (1+ i)))
-(protect (equal d e))
-(protect (nequal d e))
-(protect (subst 1 2 d))
-(protect (nsubst 1 2 d))
-(protect (member d (list e)))
+(equal d e)
+(nequal d e)
+(null? (setq s (subst 1 nil d)))
+(equal s d)
+(equal (nsubst nil 1 s) e)
+(length (member d (list 1 e 2)))
+(cdr (assoc d (list (cons 1 'u) (cons e 'v))))
+(length (remove d (list 1 e 2 e)))
+(length (delete d (list 1 e 2 e)))
+(equal (list d 1) (list e 2))
 (equal d d)
 (setq f nil g nil i 0)
 (while (< i 9000) (setq f (list f) g (list g) i (1+ i)))
@@ -619,16 +624,16 @@ nil
 >>> merged
 => 0
 => nil
-=> ERROR, equal: nesting too deep
-nil
-=> ERROR, nequal: nesting too deep
-nil
-=> ERROR, subst: nesting too deep
-nil
-=> ERROR, nsubst: nesting too deep
-nil
-=> ERROR, member: nesting too deep
-nil
+=> t
+=> nil
+=> nil
+=> nil
+=> t
+=> 2
+=> v
+=> 2
+=> 2
+=> nil
 => t
 => 0
 => nil
@@ -671,5 +676,38 @@ nil
 => 0
 => nil
 => y
+=> t
+=> 
+
+### structures_that_contain_themselves_through_cars_end_in_errors
+<<< input
+(setq a (list 1 2 3) b (list 1 2 3))
+(progn (rplaca (cddr a) a) (rplaca (cddr b) b) t)
+(protect (equal a b))
+(protect (subst 0 1 a))
+(protect (nsubst 0 9 a))
+(protect (member a (list 1 b)))
+(setq x (list 1) y (list 1))
+(progn (rplaca x (list (list x))) (rplaca y (list (list y))) t)
+(protect (equal x y))
+(protect (remove x (list y)))
+(equal a a)
+>>> merged
+=> (1 2 3)
+=> t
+=> ERROR, equal: nesting too deep
+nil
+=> ERROR, subst: nesting too deep
+nil
+=> ERROR, nsubst: nesting too deep
+nil
+=> ERROR, member: nesting too deep
+nil
+=> (1)
+=> t
+=> ERROR, equal: nesting too deep
+nil
+=> ERROR, remove: nesting too deep
+nil
 => t
 => 

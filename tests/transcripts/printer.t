@@ -141,3 +141,26 @@ g
 (aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa x (bbbbbbbbbbbbbbbbbbbbbbbbbbbbbb cccccccccccccccccccccccccccccc dddddddddddddddddddddddddddddd eeee))
 => 
 
+
+### deep_finite_lists_print_whole_and_many_self_references_end
+<<< input
+(setq d nil i 0)
+(while (< i 12000) (setq d (list d) i (1+ i)))
+(prlen d 100000)
+(setq v (vector 2))
+(progn (store (v 0) v) (store (v 1) (list 'q v)) t)
+(setq f (fopen "v.txt" 'w))
+(null? (print v f))
+(null? (pp v f))
+(fclose f)
+>>> merged
+=> 0
+=> nil
+=> 24003
+=> [nil nil]
+=> t
+=> <channel:5>
+=> nil
+=> nil
+=> t
+=> 

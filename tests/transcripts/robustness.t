@@ -8,7 +8,7 @@
 (length x)
 (prlen x 50)
 (equal x x)
-(protect (subst 1 nil x))
+(equal (nsubst 1 nil x) x)
 (setq f (fopen "deep.txt" 'w))
 (null? (pp x f))
 (null? (print x f))
@@ -25,8 +25,7 @@
 => 1
 => 155
 => t
-=> ERROR, subst: nesting too deep
-nil
+=> t
 => <channel:5>
 => nil
 => nil
@@ -35,6 +34,34 @@ nil
 => nil
 => nil
 => 29
+=> nil
+=> done
+done
+=> 
+
+### lists_nested_200000_levels_deep_are_compared_copied_and_searched_in_full
+<<< input
+(setq x nil y nil)
+(don 200000 (setq x (list x)))
+(null? (setq y (subst 'z nil x)))
+(equal x y)
+(null? (nsubst nil 'z y))
+(equal x y)
+(length (member y (list 1 x)))
+(cdr (assoc x (list (cons y 'found))))
+(length (remove y (list x 2 x)))
+(setq x nil y nil)
+(print 'done)
+>>> merged
+=> nil
+=> nil
+=> nil
+=> nil
+=> nil
+=> t
+=> 1
+=> found
+=> 1
 => nil
 => done
 done
