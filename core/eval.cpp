@@ -6,10 +6,10 @@
 
 #include "core/builtins.h"
 #include "core/error.h"
+#include "core/interrupt.h"
 #include "core/stack.h"
 #include "core/symbol.h"
-#include "io/console.h"
-#include "lib/vectors.h"
+#include "core/vectors.h"
 
 Obj SymT;
 Obj SymEof;

@@ -9,10 +9,10 @@
 // - Parameters are bound shallowly: binding saves the symbol's kind and value on VarStack.
 #pragma once
 
+#include "core/interrupt.h"
 #include "core/object.h"
 #include "core/stack.h"
 #include "core/symbol.h"
-#include "io/console.h"
 
 enum CallMode : int { CALL_FORM = 0, CALL_FRAME = 1 };
 
