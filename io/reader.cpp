@@ -518,6 +518,8 @@ static Obj read_object(Channel* ch, bool in_backquote, int depth) {
         ch->current_token = next_token(ch);
       }
       if (!in_backquote) {
+        // The comma's text is spelt "s-expresion", the at sign's "s-expression": both are the
+        // system's own messages, which programs that catch read errors match as they stand.
         read_error(at ? "'@' outside a back-quoted s-expression"
                       : "',' outside a back-quoted s-expresion");
       }
