@@ -191,11 +191,14 @@ KIND_WORDS = {"SUBR": "subr", "LSUBR": "lsubr", "FSUBR": "fsubr", "MSUBR": "msub
 
 
 def registered_builtins(list_path):
-    """(name, kind word) of every entry of the builtin list, in order."""
+    """(name, kind word) of every entry of the builtin list, in order; None when some entry
+    line does not read as one."""
     with open(list_path, encoding="utf-8") as f:
         text = f.read()
     entries = re.findall(r'^BUILTIN\(\s*[A-Z]+,\s*"((?:[^"\\]|\\.)*)",\s*([A-Z]+),', text,
                          re.MULTILINE)
+    if len(entries) != len(re.findall(r"^BUILTIN\(", text, re.MULTILINE)):
+        return None
     return [(name, KIND_WORDS[kind]) for name, kind in entries]
 
 
@@ -214,8 +217,8 @@ def reference_problems(path, list_path):
     problems = []
     builtins = registered_builtins(list_path)
     if not builtins:
-        problems.append(f"no builtins found in {list_path}")
-    for name, kind in builtins:
+        problems.append(f"no builtins found in {list_path}, or an entry that does not read")
+    for name, kind in builtins or []:
         places = documented.get(name, [])
         if len(places) != 1:
             problems.append(f"{name}: named in {len(places)} headings, expected 1")
