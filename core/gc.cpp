@@ -2,7 +2,9 @@
 
 #include "core/gc.h"
 
+#include <climits>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/error.h"
 #include "core/hooks.h"
@@ -20,6 +22,7 @@ long CollectionCount;
 static Obj* MarkStack;
 static size_t MarkStackSize;
 static size_t MarkStackCapacity;
+static size_t MarkedCells;  // cells the current collection has marked, wherever they lie
 
 bool reserve_mark_stack(size_t cells) {
   if (cells <= MarkStackCapacity) {
@@ -29,25 +32,27 @@ bool reserve_mark_stack(size_t cells) {
   if (capacity < cells) {
     capacity = cells;
   }
-  Obj* grown = static_cast<Obj*>(realloc(MarkStack, capacity * sizeof(Obj)));
+  // The stack is empty between collections, so a larger one is taken afresh rather than
+  // reallocated: nothing is copied, and its pages are touched only by a collection that needs
+  // them (start-up grows it a dozen times).
+  Obj* grown = static_cast<Obj*>(malloc(capacity * sizeof(Obj)));
   if (grown == nullptr) {
     return false;
   }
+  free(MarkStack);
   MarkStack = grown;
   MarkStackCapacity = capacity;
   return true;
 }
 
-static bool is_marked(Obj x) { return (x->tag & MARK_BIT) != 0; }
-static void set_mark(Obj x) { x->tag = static_cast<uint8_t>(x->tag | MARK_BIT); }
-
 // Marks x, and queues it when it is a cons or a vector, whose contents are marked later.
 static inline void visit(Obj x) {
-  if (x == nullptr || is_symbol(x) || is_marked(x)) {
+  if (x == nullptr || is_symbol(x) || x->mark != 0) {
     return;
   }
-  set_mark(x);
-  uint8_t tag = tag_of(x);
+  x->mark = 1;
+  MarkedCells++;
+  uint8_t tag = first_byte(x);
   if (tag == TAG_CONS || tag == TAG_VECTOR) {
     if (MarkStackSize == MarkStackCapacity) [[unlikely]] {
       fatal_error(ErrorTable[ERR_MEMORY_EXHAUSTED]);  // the reservation missed a cell
@@ -59,8 +64,8 @@ static inline void visit(Obj x) {
 // Marks the contents of x, a marked cons or vector. Conses are followed along their cdrs here,
 // so a long list queues only its cars.
 static void scan(Obj x) {
-  if (tag_of(x) == TAG_VECTOR) {
-    set_mark(x->a.count);
+  if (first_byte(x) == TAG_VECTOR) {
+    visit(x->a.count);
     int32_t n = x->a.count->a.fixnum;
     Obj* elements = x->b.elements;
     for (int32_t i = 0; i < n; i++) {
@@ -71,11 +76,12 @@ static void scan(Obj x) {
   for (;;) {
     visit(x->a.car);
     Obj d = x->b.cdr;
-    if (d == nullptr || first_byte(d) != TAG_CONS) {  // unmarked conses only: cdrs loop
+    if (d == nullptr || first_byte(d) != TAG_CONS || d->mark != 0) {  // cdrs loop, cars queue
       visit(d);
       return;
     }
-    set_mark(d);
+    d->mark = 1;
+    MarkedCells++;
     x = d;
   }
 }
@@ -87,14 +93,18 @@ void mark_cell(Obj x) {
   }
 }
 
-static void clear_marks(Cell* cells, int count) {
+// Clears the marks of cells that are never swept; returns how many were marked.
+static size_t clear_marks(Cell* cells, int count) {
+  size_t marked = 0;
   for (int i = 0; i < count; i++) {
-    cells[i].tag = static_cast<uint8_t>(cells[i].tag & TAG_MASK);
+    marked += cells[i].mark;
+    cells[i].mark = 0;
   }
+  return marked;
 }
 
 static void release(Cell* c) {
-  switch (tag_of(c)) {
+  switch (first_byte(c)) {
     case TAG_STRING:
       release_text(c->a.text);
       break;
@@ -111,8 +121,76 @@ static void release(Cell* c) {
   }
 }
 
-Cell* collect_garbage() {
+/*
+** The channel cells. A collection closes every channel that nothing reaches, with its pending
+** output written first, although the sweep of its block may come much later; so each channel
+** cell is listed here when it is made, and a collection walks the list after marking. An entry
+** whose cell is no longer a channel (closed by fclose, or freed) is dropped then.
+*/
+static Cell** ChannelCells;
+static size_t ChannelCellCount;
+static size_t ChannelCellCapacity;
+
+void reserve_channel_slot() {
+  if (ChannelCellCount < ChannelCellCapacity) {
+    return;
+  }
+  size_t capacity = ChannelCellCapacity == 0 ? 16 : ChannelCellCapacity * 2;
+  Cell** grown = static_cast<Cell**>(alloc_memory(capacity * sizeof(Cell*)));  // may collect
+  if (ChannelCellCount > 0) {
+    memcpy(grown, ChannelCells, ChannelCellCount * sizeof(Cell*));
+  }
+  free(ChannelCells);
+  ChannelCells = grown;
+  ChannelCellCapacity = capacity;
+}
+
+void register_channel_cell(Cell* c) { ChannelCells[ChannelCellCount++] = c; }
+
+void forget_channel_cells() { ChannelCellCount = 0; }
+
+static bool lies_in(const Cell* c, const Cell* cells, int count) {
+  return c >= cells && c < cells + count;
+}
+
+// True for a cell of block 0 or of a block frozen at the limit: never swept, never reclaimed.
+static bool never_swept(const Cell* c) {
+  return lies_in(c, Heap.blocks[0], BLOCKSIZE) ||
+         (Heap.frozen && Heap.block_limit < Heap.block_count &&
+          lies_in(c, Heap.blocks[Heap.block_limit], Heap.frozen_used));
+}
+
+static void close_unreachable_channels() {
+  size_t kept = 0;
+  for (size_t i = 0; i < ChannelCellCount; i++) {
+    Cell* c = ChannelCells[i];
+    if (first_byte(c) != TAG_CHANNEL) {
+      continue;
+    }
+    if (c->mark != 0 || never_swept(c)) {
+      ChannelCells[kept++] = c;
+      continue;
+    }
+    release(c);
+    c->tag = TAG_FREE;  // its sweep will not release it again
+  }
+  ChannelCellCount = kept;
+}
+
+// The last block a collection sweeps, and the cells in use in block b.
+static int last_swept_block() { return Heap.frozen ? Heap.block_limit - 1 : Heap.current_block; }
+static int cells_in_use(int b) {
+  return (b == Heap.current_block && !Heap.frozen) ? Heap.used : BLOCKSIZE;
+}
+
+/*
+** Marks from the roots, clears the marks of the cells that are never swept, closes the channels
+** nothing reaches, and returns the number of cells in the swept blocks that are not marked: the
+** cells the sweep will free. Every block must have been swept since the last collection.
+*/
+static size_t mark_from_roots() {
   CollectionCount++;
+  MarkedCells = 0;
   for (int b = 0; b < SYMBOL_BUCKETS; b++) {
     for (Symbol* s = SymbolTable[b]; s != nullptr; s = s->next) {
       if (kind_holds_object(s->kind)) {
@@ -139,34 +217,95 @@ Cell* collect_garbage() {
   }
   mark_cell(ThrowRecord);
 
+  close_unreachable_channels();
+
   // Cells that are never swept only lose their marks.
-  clear_marks(Heap.blocks[0], BLOCKSIZE);
+  size_t unswept_marks = clear_marks(Heap.blocks[0], BLOCKSIZE);
   if (Heap.frozen && Heap.block_limit < Heap.block_count) {
-    clear_marks(Heap.blocks[Heap.block_limit], Heap.frozen_used);
+    unswept_marks += clear_marks(Heap.blocks[Heap.block_limit], Heap.frozen_used);
   }
-  for (size_t i = 0; i < Permanent.count; i++) {
-    clear_marks(Permanent.cells[i], 1);
+  for (PermanentChunk* chunk = Permanent.chunks; chunk != nullptr; chunk = chunk->next) {
+    unswept_marks += clear_marks(chunk->cells, chunk->used);
   }
 
-  Cell* free_list = nullptr;
-  int last = Heap.frozen ? Heap.block_limit - 1 : Heap.current_block;
-  for (int b = 1; b <= last; b++) {
-    Cell* block = Heap.blocks[b];
-    int in_use = (b == Heap.current_block && !Heap.frozen) ? Heap.used : BLOCKSIZE;
-    for (int i = 0; i < in_use; i++) {
-      Cell* c = &block[i];
-      if ((c->tag & MARK_BIT) != 0) {
-        c->tag = static_cast<uint8_t>(c->tag & TAG_MASK);
-        continue;
-      }
-      if (c->tag != TAG_FREE) {
+  int last = last_swept_block();
+  size_t swept = last >= 1 ? static_cast<size_t>(last - 1) * BLOCKSIZE + cells_in_use(last) : 0;
+  return swept - (MarkedCells - unswept_marks);
+}
+
+/*
+** Sweeps cells[0..count): a marked cell loses its mark; an unmarked one gives back what it owns
+** and is tagged free, and the first `room` of those are linked in front of list, so that they
+** are handed out in address order. Returns the new head.
+*/
+static Cell* sweep_cells(Cell* cells, int count, Cell* list, long* room) {
+  for (int i = count - 1; i >= 0; i--) {
+    Cell* c = &cells[i];
+    if (c->mark != 0) {
+      c->mark = 0;
+      continue;
+    }
+    uint8_t tag = first_byte(c);
+    if (tag != TAG_FREE) {
+      if (tag >= TAG_STRING && tag <= TAG_VECTOR) {  // the tags that own storage
         release(c);
-        c->tag = TAG_FREE;
       }
-      c->b.next_free = free_list;
-      free_list = c;
+      c->tag = TAG_FREE;
+    }
+    if (*room > 0) {
+      (*room)--;
+      c->b.next_free = list;
+      list = c;
     }
   }
-  Heap.free_list = free_list;
-  return free_list;
+  return list;
+}
+
+long sweep_next_block(long room) {
+  if (Heap.sweep_next > Heap.sweep_last) {
+    return -1;
+  }
+  int b = Heap.sweep_next++;
+  int count = b == Heap.sweep_last ? Heap.sweep_last_count : BLOCKSIZE;
+  long before = room;
+  Heap.free_list = sweep_cells(Heap.blocks[b], count, Heap.free_list, &room);
+  return before - room;
+}
+
+// Sweeps the blocks still waiting from the last collection, whose live cells keep their marks
+// until then; their free cells are found again by the next sweep.
+static void finish_sweep() {
+  while (sweep_next_block(0) >= 0) {
+  }
+}
+
+// After marking: the blocks the sweep covers, as they stand now. Cells handed out from the last
+// of them afterwards (the growth of the torture build) are not swept before the next collection.
+static void wait_for_sweep() {
+  Heap.free_list = nullptr;  // its cells are free and unmarked: the sweep links them again
+  Heap.sweep_next = 1;
+  Heap.sweep_last = last_swept_block();
+  Heap.sweep_last_count = Heap.sweep_last >= 1 ? cells_in_use(Heap.sweep_last) : 0;
+}
+
+size_t collect_lazily() {
+  finish_sweep();
+  size_t free_cells = mark_from_roots();
+  wait_for_sweep();
+  return free_cells;
+}
+
+Cell* collect_garbage() {
+  finish_sweep();
+  mark_from_roots();
+  wait_for_sweep();
+  long room = LONG_MAX;
+  Cell* list = nullptr;
+  for (int b = Heap.sweep_last; b >= Heap.sweep_next; b--) {  // the last block first: the list
+    int count = b == Heap.sweep_last ? Heap.sweep_last_count : BLOCKSIZE;  // runs upwards
+    list = sweep_cells(Heap.blocks[b], count, list, &room);
+  }
+  Heap.sweep_next = Heap.sweep_last + 1;
+  Heap.free_list = list;
+  return list;
 }

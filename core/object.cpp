@@ -2,6 +2,7 @@
 
 #include "core/object.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -32,10 +33,11 @@ static char EmptyText[1] = "";
 // A handful of blocks, so that the recycling phase starts almost at once. A collection that
 // leaves fewer than TORTURE_MIN_FREE cells free adds one block instead, so storage follows the
 // live data closely and a program that needs many cells still gets them (up to the usual
-// BlockCeiling). Of the cells a collection frees, only one in TORTURE_KEEP_SHARE (at least
-// TORTURE_KEEP_MIN) go on the free list: the next collection comes after a dozen allocations
-// or so, while its cost per allocation stays bounded however large the storage grows. The
-// cells left off stay free and are linked again by the next sweep.
+// BlockCeiling). After a collection only one cell in TORTURE_KEEP_SHARE of the storage (at
+// least TORTURE_KEEP_MIN) is handed out before the next one: that comes after a dozen
+// allocations or so, while its cost per allocation stays bounded however large the storage
+// grows. The sweep frees the other cells all the same, and the sweep after the next collection
+// links them again.
 static constexpr int INITIAL_BLOCK_LIMIT = 4;
 static constexpr int TORTURE_MIN_FREE = 64;
 static constexpr int TORTURE_KEEP_SHARE = 128;
@@ -95,6 +97,9 @@ void init_cells() {
 #endif
   Heap.growing = true;
   Heap.free_list = nullptr;
+  Heap.sweep_next = 1;  // no block waits for its sweep
+  Heap.sweep_last = 0;
+  forget_channel_cells();
   Cell* block = static_cast<Cell*>(calloc(BLOCKSIZE, sizeof(Cell)));
   if (block == nullptr) {
     fatal_error(ErrorTable[ERR_MEMORY_EXHAUSTED]);
@@ -113,14 +118,17 @@ void init_cells() {
 }
 
 /*
-** Blocks 1 and up are carved from one area reserved for all of them at the first start, which
-** the system may back with huge pages: filling the blocks then costs a handful of page faults
-** instead of one per 4 KiB, and on a virtual machine those faults were most of the growth
-** phase's time. A later init_cells (the unit tests start many interpreters) uses the area
-** again; blocks beyond it, under a ceiling raised since, come from malloc. Where it cannot be
-** reserved, each block comes from malloc; either way a block is not cleared, since a cell is
-** read only after it has been handed out and written.
+** Blocks EARLY_BLOCKS + 1 and up are carved from one area reserved once at the first start,
+** which the system may back with huge pages: filling the blocks then costs a handful of page
+** faults instead of one per 4 KiB, and on a virtual machine those faults were most of the
+** growth phase's time. The first huge page costs as much as a dozen small ones, though, and
+** now and then far more while the system gathers the memory for it; start-up and short scripts
+** use only a few blocks, so those come from malloc. A later init_cells (the unit tests start
+** many interpreters) uses the area again; blocks beyond it, under a ceiling raised since, come
+** from malloc, as every block does where the area cannot be reserved. A new block has its marks
+** cleared and nothing else: a cell is read only after it has been handed out and written.
 */
+constexpr int EARLY_BLOCKS = 4;
 static Cell* BlockArea;
 static int BlockAreaBlocks;  // blocks 1 .. BlockAreaBlocks lie in the area
 static bool BlockAreaTried;
@@ -133,10 +141,19 @@ static Cell* new_block(int index) {
         reserve_area(static_cast<size_t>(BlockCeiling - 1) * BLOCKSIZE * sizeof(Cell)));
     BlockAreaBlocks = BlockArea != nullptr ? BlockCeiling - 1 : 0;
   }
-  if (index <= BlockAreaBlocks) {
-    return BlockArea + static_cast<size_t>(index - 1) * BLOCKSIZE;
+  Cell* block;
+  if (index > EARLY_BLOCKS && index <= BlockAreaBlocks) {
+    block = BlockArea + static_cast<size_t>(index - 1) * BLOCKSIZE;
+  } else {
+    block = static_cast<Cell*>(malloc(BLOCKSIZE * sizeof(Cell)));
+    if (block == nullptr) {
+      return nullptr;
+    }
   }
-  return static_cast<Cell*>(malloc(BLOCKSIZE * sizeof(Cell)));
+  for (int i = 0; i < BLOCKSIZE; i++) {
+    block[i].mark = 0;
+  }
+  return block;
 }
 
 // Takes the next cell of the growth phase, or nullptr once growth has ended.
@@ -167,15 +184,13 @@ static Cell* grow_cell() {
 }
 
 #ifdef VORAL_GC_TORTURE
-// After a collection in the torture build: true when the block limit was raised because the
-// collection left too few cells free, so that grow_cell can add a block.
+// Cells the torture build may still hand out from swept blocks before it collects again.
+static long TortureRoom;
+
+// After a collection that left fewer than TORTURE_MIN_FREE cells free: true when the block limit
+// was raised, so that grow_cell can add a block.
 static bool torture_raise_limit() {
-  int free_cells = 0;
-  for (Cell* c = Heap.free_list; c != nullptr && free_cells < TORTURE_MIN_FREE;
-       c = c->b.next_free) {
-    free_cells++;
-  }
-  if (free_cells >= TORTURE_MIN_FREE || Heap.frozen || Heap.block_limit >= TortureCeiling) {
+  if (Heap.frozen || Heap.block_limit >= TortureCeiling) {
     return false;
   }
   Heap.block_limit++;
@@ -183,54 +198,58 @@ static bool torture_raise_limit() {
   return true;
 }
 
-static void torture_shorten_free_list() {
-  int keep = Heap.current_block * (BLOCKSIZE / TORTURE_KEEP_SHARE);
-  if (keep < TORTURE_KEEP_MIN) {
-    keep = TORTURE_KEEP_MIN;
-  }
-  Cell* c = Heap.free_list;
-  for (int i = 1; c != nullptr && i < keep; i++) {
-    c = c->b.next_free;
-  }
-  if (c != nullptr) {
-    c->b.next_free = nullptr;
-  }
+static long torture_keep() {
+  long keep = static_cast<long>(Heap.current_block) * (BLOCKSIZE / TORTURE_KEEP_SHARE);
+  return keep < TORTURE_KEEP_MIN ? TORTURE_KEEP_MIN : keep;
 }
 #endif
 
-// The cell take_cell hands out when neither the current block nor the free list has one ready.
-// Kept out of line, so that the common path saves no registers.
+/*
+** The cell take_cell hands out when neither the current block nor the free list has one ready.
+** Kept out of line, so that the common path saves no registers. Once the blocks have stopped
+** growing, an empty free list is refilled by sweeping the next block that waits for its sweep
+** since the last collection; when none waits, a collection runs, and if it finds no cell free
+** the storage is exhausted. So the collections come at the same allocations as with a sweep of
+** every block at once, and each block is swept just before its cells are handed out again.
+*/
 Cell* take_cell_slowly() {
-  Cell* c = grow_cell();
-  if (c != nullptr) {
-    return c;
-  }
-  if (Heap.free_list == nullptr) {
-    collect_garbage();
+  for (;;) {
+    Cell* c = grow_cell();
+    if (c != nullptr) {
+      return c;
+    }
+    if (Heap.free_list != nullptr) {
+      break;
+    }
 #ifdef VORAL_GC_TORTURE
-    if (torture_raise_limit()) {
+    if (TortureRoom > 0) {
+      long linked = sweep_next_block(TortureRoom);
+      if (linked >= 0) {
+        TortureRoom -= linked;
+        continue;
+      }
+    }
+#else
+    if (sweep_next_block(LONG_MAX) >= 0) {
+      continue;
+    }
+#endif
+    size_t free_cells = collect_lazily();
+#ifdef VORAL_GC_TORTURE
+    TortureRoom = torture_keep();
+    if (free_cells < TORTURE_MIN_FREE && torture_raise_limit()) {
       c = grow_cell();
       if (c != nullptr) {
         return c;
       }
     }
-    torture_shorten_free_list();
 #endif
-    if (Heap.free_list == nullptr) {
+    if (free_cells == 0) {
       fatal_error("cons-cell storage exhausted");
     }
   }
-  c = Heap.free_list;
+  Cell* c = Heap.free_list;
   Heap.free_list = c->b.next_free;
-  return c;
-}
-
-Obj new_cell() {
-  Cell* c = take_cell();
-  c->tag = TAG_CONS;  // never left looking free or owning storage until the caller tags it
-  c->a.car = Nil;
-  c->b.cdr = Nil;
-  protect(c);
   return c;
 }
 
@@ -258,22 +277,6 @@ void* alloc_memory(size_t bytes) {
   return p;
 }
 
-Obj make_fixnum_cell(int32_t n) {
-  Cell* c = take_cell();
-  c->tag = TAG_FIXNUM;
-  c->a.fixnum = n;
-  c->b.cdr = Nil;
-  protect(c);
-  return c;
-}
-
-Obj make_flonum(double d) {
-  Obj c = new_cell();
-  c->tag = TAG_FLONUM;
-  c->a.flonum = d;
-  return c;
-}
-
 /*
 ** Short texts, up to TEXT_SLOT_SIZE bytes with their NUL, take a slot of one area instead of a
 ** malloc block of their own: a program that makes strings by the hundred thousand then pays
@@ -297,8 +300,13 @@ static bool TextAreaTried;
 static size_t TextSlotsUsed;  // slots handed out from the area at least once
 static TextSlot* FreeTextSlots;
 
+// Short texts made before the area is first used: start-up and small scripts make a few dozen,
+// which malloc's pages hold without the cost of the area's first huge page.
+constexpr int EARLY_TEXTS = 1024;
+static int EarlyTexts;
+
 static char* alloc_text(size_t size) {
-  if (size <= TEXT_SLOT_SIZE) {
+  if (size <= TEXT_SLOT_SIZE && EarlyTexts >= EARLY_TEXTS) {
     if (!TextAreaTried) {
       TextAreaTried = true;
       size_t slots = static_cast<size_t>(BlockCeiling) * BLOCKSIZE;
@@ -313,6 +321,8 @@ static char* alloc_text(size_t size) {
     if (TextSlotsUsed < TextSlots) {
       return TextArea[TextSlotsUsed++].text;
     }
+  } else if (size <= TEXT_SLOT_SIZE) {
+    EarlyTexts++;
   }
   return static_cast<char*>(alloc_memory(size));
 }
@@ -329,22 +339,32 @@ void release_text(char* text) {
   free(text);
 }
 
+char* new_text(size_t length) { return alloc_text(length + 1); }
+
+Obj make_string_from(char* text) {
+  Cell* c = take_cell();
+  c->tag = TAG_STRING;
+  c->a.text = text;
+  c->b.cdr = Nil;
+  protect(c);
+  return c;
+}
+
 Obj make_string_n(const char* text, size_t length) {
   char* copy = alloc_text(length + 1);
   memcpy(copy, text, length);
   copy[length] = '\0';
-  Obj c = new_cell();
-  c->tag = TAG_STRING;
-  c->a.text = copy;
-  return c;
+  return make_string_from(copy);
 }
 
 Obj make_string(const char* text) { return make_string_n(text, strlen(text)); }
 
 Obj make_channel(Channel* channel) {
+  reserve_channel_slot();
   Obj c = new_cell();
   c->tag = TAG_CHANNEL;
   c->a.channel = channel;
+  register_channel_cell(c);
   return c;
 }
 
@@ -365,34 +385,25 @@ Obj make_vector(int32_t n) {
   return c;
 }
 
-Obj cons(Obj a, Obj d) {
-  Cell* c = take_cell();
-  c->tag = TAG_CONS;
-  c->a.car = a;
-  c->b.cdr = d;
-  protect(c);
-  return c;
-}
-
+// Permanent cells are carved from chunks of their own, each taken with alloc_memory; the mark
+// stack grows with every chunk, before any of its cells exists.
 Obj permanent_cons(Obj a, Obj d) {
-  Cell* c = static_cast<Cell*>(alloc_memory(sizeof(Cell)));
+  PermanentChunk* chunk = Permanent.chunks;
+  if (chunk == nullptr || chunk->used == PERMANENT_CHUNK_CELLS) {
+    if (!reserve_mark_stack(cells_to_mark(Heap.block_count) + PERMANENT_CHUNK_CELLS)) {
+      fatal_error(ErrorTable[ERR_MEMORY_EXHAUSTED]);
+    }
+    chunk = static_cast<PermanentChunk*>(alloc_memory(sizeof(PermanentChunk)));
+    chunk->next = Permanent.chunks;
+    chunk->used = 0;
+    Permanent.chunks = chunk;
+  }
+  Cell* c = &chunk->cells[chunk->used++];
+  Permanent.count++;
   c->tag = TAG_CONS;
+  c->mark = 0;
   c->a.car = a;
   c->b.cdr = d;
-  if (Permanent.count == Permanent.capacity) {
-    size_t capacity = Permanent.capacity == 0 ? 256 : Permanent.capacity * 2;
-    Cell** grown = static_cast<Cell**>(alloc_memory(capacity * sizeof(Cell*)));
-    if (Permanent.count > 0) {
-      memcpy(grown, Permanent.cells, Permanent.count * sizeof(Cell*));
-    }
-    free(Permanent.cells);
-    Permanent.cells = grown;
-    Permanent.capacity = capacity;
-  }
-  Permanent.cells[Permanent.count++] = c;
-  if (!reserve_mark_stack(cells_to_mark(Heap.block_count))) {
-    fatal_error(ErrorTable[ERR_MEMORY_EXHAUSTED]);
-  }
   return c;
 }
 

@@ -2,13 +2,16 @@
 //
 // Invariants:
 // - Every object reference points at a Cell or a Symbol. Both begin with one byte: below 10 it is
-//   the SymbolKind of a Symbol, 10 or more the tag of a Cell (bit 7 is the collector's mark).
-//   No object has a first byte of 9. nil is a Symbol, never a Cell.
+//   the SymbolKind of a Symbol, 10 or more the tag of a Cell. No object has a first byte of 9.
+//   nil is a Symbol, never a Cell.
+// - A cell's mark is a byte of its own, next to the tag, so that the tag never carries it and a
+//   type test reads the tag alone. Only the collector sets it, and the sweep of the cell's block
+//   clears it again; every cell handed out has it clear.
 // - Block 0 holds the 256 shared small integers (-128..127) in cells 0..255; its cells 256..511
 //   are handed out first and never reclaimed.
 // - The allocator grows one block of 512 cells at a time, up to BlockCeiling blocks (1024 unless
 //   the run asked for another number before init_cells); after that (or once the heap refuses
-//   memory) cells come only from the free list, refilled by the collector.
+//   memory) cells come only from the free list, which the sweep refills a block at a time.
 // - A fresh cell is pushed on the protection area of EvalStack. A constructor sets the tag and
 //   both words of its cell before it allocates anything else, and obtains the storage the cell
 //   will own before the cell itself.
@@ -36,11 +39,11 @@ enum : uint8_t {
 };
 
 constexpr uint8_t TAG_MASK = 0x7f;
-constexpr uint8_t MARK_BIT = 0x80;
 constexpr uint8_t FIRST_CELL_TAG = 10;
 
 struct Cell {
   uint8_t tag;
+  uint8_t mark;  // the collector's: reachable, until the sweep of this cell's block
   union {
     Obj car;
     int32_t fixnum;
@@ -56,6 +59,7 @@ struct Cell {
     intptr_t channel_id;  // a closed channel keeps the number it printed with
   } b;
 };
+static_assert(offsetof(Cell, tag) == 0, "a cell shows its tag in its first byte, as a symbol its kind");
 
 constexpr int BLOCKSIZE = 512;
 constexpr int DEFAULT_BLOCK_CEILING = 1024;  // the designed limit on storage blocks
@@ -65,12 +69,11 @@ constexpr int SMALL_INT_MAX = 127;
 
 extern Obj Nil;  // the symbol nil (set by the symbol table's registration)
 
-// The first byte of any object: a SymbolKind below 10, a cell tag (with mark bit) above.
+// The first byte of any object: a SymbolKind below 10, a cell tag above.
 inline uint8_t first_byte(const void* x) { return *static_cast<const unsigned char*>(x); }
 inline bool is_symbol(Obj x) { return first_byte(x) < FIRST_CELL_TAG; }
 inline uint8_t tag_of(Obj x) { return static_cast<uint8_t>(first_byte(x) & TAG_MASK); }
-// The type tests compare the whole first byte with one tag: no symbol kind equals a tag, and
-// no mark bit is set outside a collection (the collector itself reads tags with tag_of).
+// The type tests compare the whole first byte with one tag: no symbol kind equals a tag.
 inline bool is_cons(Obj x) { return first_byte(x) == TAG_CONS; }
 inline bool is_nil(Obj x) { return x == Nil; }
 inline bool is_list(Obj x) { return x == Nil || is_cons(x); }
@@ -101,18 +104,24 @@ inline double number_value(Obj x) {
 // Exact for any double that is an integer; NaN and the infinities give 0. Never undefined.
 int32_t double_to_fixnum(double d);
 
-// Allocator.
+// Allocator. new_cell, make_fixnum, make_flonum and cons push their cell on the protection area,
+// so they are defined at the end of core/stack.h, which every unit that makes cells includes:
+// inline, they cost a few stores and no call.
 void init_cells();
-Obj new_cell();  // word 2 = nil, tag and word 1 left to the caller; pushed on the protection area
+inline Obj new_cell();  // word 2 = nil, tag and word 1 left to the caller; protected
 void* alloc_memory(size_t bytes);  // never fails: collects and retries, then fatal
 inline Obj make_fixnum(int32_t n);  // -128..127 give the shared cells, others a new cell
-Obj make_flonum(double d);
+inline Obj make_flonum(double d);
 Obj make_string(const char* text);
 Obj make_string_n(const char* text, size_t length);  // length bytes (no NUL inside) plus a NUL
+// Room for a text of length bytes and its NUL, for the caller to fill and hand to
+// make_string_from before it allocates anything else.
+char* new_text(size_t length);
+Obj make_string_from(char* text);  // a new string cell owning text, which came from new_text
 void release_text(char* text);  // gives back the text of a string cell (the collector's sweep)
 Obj make_channel(Channel* channel);
 Obj make_vector(int32_t n);  // n >= 1, every element nil
-Obj cons(Obj car, Obj cdr);
+inline Obj cons(Obj car, Obj cdr);
 Obj permanent_cons(Obj car, Obj cdr);
 Obj scratch_string(const char* text);  // the shared scratch cell, valid until the next call
 
@@ -133,13 +142,14 @@ struct AllocatorState {
   Cell* free_list;
   bool frozen;         // the heap refused: the block at block_limit is neither swept nor grown
   int frozen_used;     // cells handed out from that frozen block
+  int sweep_next;        // blocks sweep_next..sweep_last are still to be swept after the last
+  int sweep_last;        // collection, one at a time as the free list runs out; of block
+  int sweep_last_count;  // sweep_last, the first sweep_last_count cells
 };
 extern AllocatorState Heap;
 
-Obj make_fixnum_cell(int32_t n);  // make_fixnum's new cell, for n outside -128..127 only
-
 // A cell for a constructor to fill, not yet protected: from the current block while the blocks
-// grow, else from the free list; take_cell_slowly adds a block or collects.
+// grow, else from the free list; take_cell_slowly adds a block, sweeps one or collects.
 Cell* take_cell_slowly();
 inline Cell* take_cell() {
   if (Heap.growing) {
@@ -154,21 +164,23 @@ inline Cell* take_cell() {
   return take_cell_slowly();
 }
 
-inline Obj make_fixnum(int32_t n) {
-  if (n >= SMALL_INT_MIN && n <= SMALL_INT_MAX) {
-    return &Heap.blocks[0][n - SMALL_INT_MIN];
-  }
-  return make_fixnum_cell(n);
-}
+// make_fixnum's new cell, for n outside -128..127 only.
+inline Obj make_fixnum_cell(int32_t n);
 
 // Test hook: the largest number of blocks the allocator may grow to (1..BlockCeiling). Used by the
 // collector-torture build and the unit tests to reach the recycling phase quickly.
 void set_block_limit_for_testing(int limit);
 
-// Permanent cells, traced by the collector and cleared after marking.
+// Permanent cells, carved from chunks outside the blocks; traced by the collector, never swept,
+// and their marks cleared after marking.
+constexpr int PERMANENT_CHUNK_CELLS = 256;
+struct PermanentChunk {
+  PermanentChunk* next;  // the chunk filled before this one
+  int used;
+  Cell cells[PERMANENT_CHUNK_CELLS];
+};
 struct PermanentCells {
-  Cell** cells;
+  PermanentChunk* chunks;  // the newest chunk first
   size_t count;
-  size_t capacity;
 };
 extern PermanentCells Permanent;

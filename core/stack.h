@@ -136,3 +136,47 @@ inline void unwind_bindings(int32_t to) {
 }
 
 void reset_stacks();
+
+// The constructors declared in core/object.h that take a cell and protect it.
+inline Obj new_cell() {
+  Cell* c = take_cell();
+  c->tag = TAG_CONS;  // never left looking free or owning storage until the caller tags it
+  c->a.car = Nil;
+  c->b.cdr = Nil;
+  protect(c);
+  return c;
+}
+
+inline Obj make_fixnum_cell(int32_t n) {
+  Cell* c = take_cell();
+  c->tag = TAG_FIXNUM;
+  c->a.fixnum = n;
+  c->b.cdr = Nil;
+  protect(c);
+  return c;
+}
+
+inline Obj make_fixnum(int32_t n) {
+  if (n >= SMALL_INT_MIN && n <= SMALL_INT_MAX) {
+    return &Heap.blocks[0][n - SMALL_INT_MIN];
+  }
+  return make_fixnum_cell(n);
+}
+
+inline Obj make_flonum(double d) {
+  Cell* c = take_cell();
+  c->tag = TAG_FLONUM;
+  c->a.flonum = d;
+  c->b.cdr = Nil;
+  protect(c);
+  return c;
+}
+
+inline Obj cons(Obj a, Obj d) {
+  Cell* c = take_cell();
+  c->tag = TAG_CONS;
+  c->a.car = a;
+  c->b.cdr = d;
+  protect(c);
+  return c;
+}

@@ -103,6 +103,23 @@ TEST(Allocator, exhausted_cells_end_the_run) {
   EXPECT_EXIT(hold_list("held", 2000), testing::ExitedWithCode(1), "");
 }
 
+TEST(Allocator, storage_ends_exactly_when_every_cell_is_held) {
+  fresh_interpreter();
+  set_block_limit_for_testing(2);
+  while (Heap.growing) {
+    int32_t mark = protect_mark();
+    cons(Nil, Nil);
+    protect_reset(mark);
+  }
+  size_t free_cells = 0;
+  for (Cell* c = collect_garbage(); c != nullptr; c = c->b.next_free) {
+    free_cells++;
+  }
+  ASSERT_GT(free_cells, 0u);
+  hold_list("held", static_cast<int>(free_cells));  // every cell in use, none too many
+  EXPECT_EXIT(cons(Nil, Nil), testing::ExitedWithCode(1), "");
+}
+
 TEST(Allocator, scratch_string_is_one_cell) {
   fresh_interpreter();
   Obj a = scratch_string("one");
@@ -184,6 +201,35 @@ TEST(Collector, unreachable_channel_is_flushed_and_closed) {
   EXPECT_EQ(std::string(text, n), "pending\n");
 }
 
+TEST(Collector, unreachable_channel_is_closed_by_the_collection_before_its_block_is_swept) {
+  fresh_interpreter();
+  set_block_limit_for_testing(3);
+  auto garbage_until = [](auto done) {
+    while (!done()) {
+      int32_t mark = protect_mark();
+      cons(Nil, Nil);
+      protect_reset(mark);
+    }
+  };
+  garbage_until([] { return Heap.current_block == 2; });  // block 1: all garbage
+  std::string path = testing::TempDir() + "voral_gc_lazy_channel.txt";
+  int32_t mark = protect_mark();
+  Obj cell = make_channel(new_channel(fopen(path.c_str(), "w"), CHANNEL_OUTPUT));
+  channel_puts(PM_WRITE, channel_of(cell), "pending");
+  protect_reset(mark);
+  long before = CollectionCount;
+  garbage_until([before] { return CollectionCount > before; });
+#ifndef VORAL_GC_TORTURE
+  EXPECT_EQ(Heap.sweep_next, 2);  // block 1 gave the cell; the channel's block is still waiting
+#endif
+  FILE* f = fopen(path.c_str(), "r");
+  ASSERT_NE(f, nullptr);
+  char text[32] = {};
+  size_t n = fread(text, 1, sizeof text - 1, f);
+  fclose(f);
+  EXPECT_EQ(std::string(text, n), "pending\n");
+}
+
 TEST(Collector, value_saved_on_varstack_survives) {
   fresh_interpreter();
   Obj x = intern("x");
@@ -221,7 +267,7 @@ TEST(Collector, block_zero_cells_and_permanent_structures_survive) {
   ASSERT_NE(early, nullptr);
   EXPECT_EQ(tag_of(early), TAG_CHANNEL);
   EXPECT_FALSE(is_free(text));
-  EXPECT_EQ(first_byte(holder) & MARK_BIT, 0);
+  EXPECT_EQ(holder->mark, 0);
 }
 
 TEST(Symbols, buckets_are_sorted_and_found) {
