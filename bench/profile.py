@@ -81,7 +81,8 @@ LINE = re.compile(r"^\s*([\d,]+)\s+\([\s\d.]+%\)\s+(.*)$")
 
 def function_costs(out_file):
     """{function name: own instructions} from a callgrind output file."""
-    text = subprocess.run(["callgrind_annotate", "--inclusive=no", "--threshold=100", out_file],
+    text = subprocess.run(["callgrind_annotate", "--inclusive=no", "--threshold=100", "--auto=no",
+                           out_file],
                           capture_output=True, text=True, check=True).stdout
     costs = {}
     for line in text.splitlines():

@@ -85,49 +85,65 @@ static Obj arith(Obj who, ArithOp op) {
   return make_flonum(x / y);
 }
 
-// The common case of the two-argument operators: exactly two fixnums, read into x and y. Any
-// other frame goes the general way, which checks and reports in the usual order.
-static bool two_fixnums(int32_t* x, int32_t* y) {
+// The common case of the two-argument operators: exactly two arguments, read into a and b. The
+// operators then finish at once when both are numbers; any other frame goes the general way,
+// which checks and reports in the usual order.
+static inline bool two_args(Obj* a, Obj* b) {
   int32_t base = frame_base();
   if (StackPointers.arg - base != 2) {
     return false;
   }
-  Obj a = ArgStack[base];
-  Obj b = ArgStack[base + 1];
-  if (!is_fixnum(a) || !is_fixnum(b)) {
-    return false;
-  }
-  *x = fixnum_value(a);
-  *y = fixnum_value(b);
+  *a = ArgStack[base];
+  *b = ArgStack[base + 1];
   return true;
+}
+
+// Both numbers, at least one of them a flonum: the operation is done on doubles.
+static inline bool mixed_numbers(Obj a, Obj b) {
+  return is_number(a) && is_number(b);
 }
 
 // (+ a b) -> number
 Obj bi_plus() {
-  int32_t x;
-  int32_t y;
-  if (two_fixnums(&x, &y)) {
-    return make_fixnum(wrap(bits(x) + bits(y)));
+  Obj a;
+  Obj b;
+  if (two_args(&a, &b)) {
+    if (is_fixnum(a) && is_fixnum(b)) {
+      return make_fixnum(wrap(bits(fixnum_value(a)) + bits(fixnum_value(b))));
+    }
+    if (mixed_numbers(a, b)) {
+      return make_flonum(number_value(a) + number_value(b));
+    }
   }
   return arith(SymPlus, OP_ADD);
 }
 
 // (- a b) -> number
 Obj bi_minus() {
-  int32_t x;
-  int32_t y;
-  if (two_fixnums(&x, &y)) {
-    return make_fixnum(wrap(bits(x) - bits(y)));
+  Obj a;
+  Obj b;
+  if (two_args(&a, &b)) {
+    if (is_fixnum(a) && is_fixnum(b)) {
+      return make_fixnum(wrap(bits(fixnum_value(a)) - bits(fixnum_value(b))));
+    }
+    if (mixed_numbers(a, b)) {
+      return make_flonum(number_value(a) - number_value(b));
+    }
   }
   return arith(SymMinus, OP_SUB);
 }
 
 // (* a b) -> number
 Obj bi_times() {
-  int32_t x;
-  int32_t y;
-  if (two_fixnums(&x, &y)) {
-    return make_fixnum(wrap(bits(x) * bits(y)));
+  Obj a;
+  Obj b;
+  if (two_args(&a, &b)) {
+    if (is_fixnum(a) && is_fixnum(b)) {
+      return make_fixnum(wrap(bits(fixnum_value(a)) * bits(fixnum_value(b))));
+    }
+    if (mixed_numbers(a, b)) {
+      return make_flonum(number_value(a) * number_value(b));
+    }
   }
   return arith(SymTimes, OP_MUL);
 }
@@ -240,11 +256,18 @@ Obj bi_real() {
 // relation but /= false.
 enum CompareOp { CMP_LESS, CMP_GREATER, CMP_LESS_EQUAL, CMP_GREATER_EQUAL, CMP_EQUAL, CMP_NOT_EQUAL };
 
-static Obj compare(Obj who, CompareOp op) {
-  int32_t a;
-  int32_t b;
-  if (two_fixnums(&a, &b)) {
+static inline Obj compare(Obj who, CompareOp op) {
+  Obj p = Nil;
+  Obj q = Nil;
+  if (!two_args(&p, &q) || !is_number(p) || !is_number(q)) {
+    need_args(who, 2, 2);
+    need_number(who, arg(0));
+    need_number(who, arg(1));
+  }
+  if (is_fixnum(p) && is_fixnum(q)) {
     // Every fixnum is exact as a double, so comparing the integers gives the same answer.
+    int32_t a = fixnum_value(p);
+    int32_t b = fixnum_value(q);
     switch (op) {
       case CMP_LESS:
         return truth(a < b);
@@ -261,9 +284,8 @@ static Obj compare(Obj who, CompareOp op) {
     }
     return truth(a != b);
   }
-  need_args(who, 2, 2);
-  double x = need_number(who, arg(0));
-  double y = need_number(who, arg(1));
+  double x = number_value(p);
+  double y = number_value(q);
   switch (op) {
     case CMP_LESS:
       return truth(x < y);

@@ -97,10 +97,11 @@ Obj bi_strconc() {
   if (la > TEXT_LIMIT || lb > TEXT_LIMIT - la) {  // la + lb > TEXT_LIMIT without overflow
     signal_error(SymStrconc, "string overflow", nullptr);
   }
-  char area[TEXT_LIMIT + 1];
-  memcpy(area, a, la);
-  memcpy(area + la, b, lb);
-  return make_string_n(area, la + lb);
+  char* text = new_text(la + lb);  // may collect: a and b stay, being arguments' texts
+  memcpy(text, a, la);
+  memcpy(text + la, b, lb);
+  text[la + lb] = '\0';
+  return make_string_from(text);
 }
 
 // (nilstr? text) -> t | nil

@@ -165,6 +165,43 @@ ERROR, >=: number expected: b
 ERROR, sum: number expected: a
 ERROR, prod: number expected: "4"
 
+### two_flonums_and_their_errors
+<<< input
+(* 1.5 2.5)
+(- 0.5 1.5)
+(+ 0.25 0.5)
+(/ 1.5 0.5)
+(< 1.5 2.5)
+(>= 2.5 2.5)
+(= 0.5 0.5)
+(/= 0.5 0.5)
+(protect (+ 1.5 'a))
+(protect (* 'a 1.5))
+(protect (< 1.5 "b"))
+(protect (- 1.5 2.5 3.5))
+(protect (> 1.5))
+>>> stdout
+=> 3.750000
+=> -1.000000
+=> 0.750000
+=> 3.000000
+=> t
+=> t
+=> t
+=> nil
+=> nil
+=> nil
+=> nil
+=> nil
+=> nil
+=> 
+>>> stderr
+ERROR, +: number expected: a
+ERROR, *: number expected: a
+ERROR, <: number expected: "b"
+ERROR, -: incorrect number of arguments
+ERROR, >: incorrect number of arguments
+
 ### comparisons_compare_values
 <<< input
 (< 1 2)
