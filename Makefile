@@ -18,14 +18,19 @@ BENCH_BUILD := build-bench
 ASAN_BUILD := build-asan
 FUZZ_BUILD := build-fuzz
 TORTURE_BUILD := build-torture
-# make fuzz: seconds each fuzz target runs.
+# make fuzz: seconds each fuzz target runs, and the random-program fuzzer in each of the
+# sanitizer and torture builds.
 FUZZ_SECONDS ?= 60
+# make fuzz-programs: the known faults the program generator leaves out ("all", "none" or a
+# list of names; see tests/fuzz/program_fuzz.py). Empty: the generator's own default.
+FUZZ_AVOID ?=
 JOBS ?= $(shell nproc)
 # make install: PREFIX is where the programs go; DESTDIR, when given, is put in front of it.
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all deps bench-deps fuzz-deps build run test bench install fuzz torture memcheck clean
+.PHONY: all deps bench-deps fuzz-deps build run test bench install fuzz fuzz-programs torture \
+	memcheck clean
 
 all: build
 
@@ -78,9 +83,28 @@ bench: deps bench-deps
 	python3 bench/run_bench.py --voral $(BENCH_BUILD)/voral32
 
 # Runs each fuzz target (reader, codec and veil, BMP, 3DA) for FUZZ_SECONDS with libFuzzer;
-# findings are kept in $(FUZZ_BUILD)/findings.
+# findings are kept in $(FUZZ_BUILD)/findings. Then the random-program fuzzer (fuzz-programs).
 fuzz: deps fuzz-deps
-	tests/fuzz/run_fuzz.sh $(FUZZ_SECONDS) $(FUZZ_BUILD)
+	@status=0; \
+	tests/fuzz/run_fuzz.sh $(FUZZ_SECONDS) $(FUZZ_BUILD) || status=1; \
+	$(MAKE) --no-print-directory fuzz-programs || status=1; \
+	exit $$status
+
+# Random programs at the console for FUZZ_SECONDS in the sanitizer build, then as long in the
+# torture build, one run at a time; each finding is minimized and kept under
+# $(ASAN_BUILD)/program-fuzz/findings and $(TORTURE_BUILD)/program-fuzz/findings.
+fuzz-programs: deps
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVORAL_SANITIZE=ON >/dev/null
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target voral32
+	cmake -S . -B $(TORTURE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVORAL_SANITIZE=ON -DVORAL_GC_TORTURE=ON >/dev/null
+	cmake --build $(TORTURE_BUILD) -j $(JOBS) --target voral32
+	@status=0; \
+	for b in $(ASAN_BUILD) $(TORTURE_BUILD); do \
+	  nice -n 10 python3 tests/fuzz/program_fuzz.py run --voral $$b/voral32 \
+	    --seconds $(FUZZ_SECONDS) --out $$b/program-fuzz $(if $(FUZZ_AVOID),--avoid "$(FUZZ_AVOID)") \
+	    || status=1; \
+	done; \
+	exit $$status
 
 # The transcript suite under valgrind's memcheck: invalid accesses and lost memory fail a case.
 memcheck: build
