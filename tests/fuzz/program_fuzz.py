@@ -949,7 +949,7 @@ class Gen:
         if k < 0.35:
             return Q(self.pick(["car", "cdr", "list", "length", "reverse", "identity", "1+",
                                 "+", "cons", "null?", "equal", "print", "quote", "numberToString",
-                                "max", "ignore", "sequence?", "vector", "strlen"])), 2
+                                "max", "ignore", "sequence?", "vector?", "strlen"])), 2
         if k < 0.6:
             names = [n for n in self.fn_names(ctx) if n not in MACROS
                      and budget_of(n) * ctx.mult * 5 <= ctx.limit]
@@ -1365,6 +1365,23 @@ class Gen:
         err = self.pick([["car", "5"], ["error", Q("fz"), '"boom"', "g0"], ["f0", "1", "2", "3", "4"],
                          ["arg", "1"], ["go", "nowhere"], ["out", "1", Q("untagged")],
                          ["vector", "0"], ["undefined-fn", "1"], ["r0", "200", "nil"]])
+        if self.chance(0.4):
+            # a fault inside a prog or a try, which the break loop may resume with go, return
+            # or out: the rest of the faulted computation then runs on
+            q = self.fresh_counter()
+            inner, _ = self.expr(Ctx().sub(locals=[q], mult=4), "a", 2)
+            err = self.pick([
+                ["prog", [[q, "0"]], "L1", ["setq", q, ["1+", q]],
+                 ["cond", [[">", q, "3"], ["return", q]]], inner, err, ["go", "L1"]],
+                ["try", ["list", inner, err, ["fzgc"]], Q("a")],
+                ["let", [["p0", "5"]], ["prog", [], "L1", err, ["fzgc"], ["return", "p0"]]]])
+            resume = self.pick([["go", "L1"], ["return", Q("resumed")], ["out", "7", Q("a")],
+                                ["progn", ["fzgc"], ["go", "L1"]]])
+            items = [Item(["list", err], raw_stmt=True), Item(resume, raw_stmt=True)]
+            if self.chance(0.5):
+                items.append(Item(resume, raw_stmt=True))
+            items.append(Item(["reset"]))
+            return items
         items = [Item(err, raw_stmt=True)]
         for _ in range(self.r.randint(0, 3)):
             f = self.pick([["ss", self.pick(["3", "0", "-1", "100"])], ["ss"], ["list", "g0"],
@@ -1551,8 +1568,13 @@ class Runner:
     """Runs programs through a private copy of one binary (so no start-up script lies beside
     it), each in a fresh working folder."""
 
-    def __init__(self, binary, root, timeout):
+    def __init__(self, binary, root, timeout, taken=()):
         self.name = os.path.basename(os.path.dirname(os.path.abspath(binary))) or "voral32"
+        base = self.name
+        n = 1
+        while self.name in taken:
+            self.name = "%s-%d" % (base, n)
+            n += 1
         self.root = root
         self.timeout = timeout
         bindir = os.path.join(root, "bin-" + self.name)
@@ -1661,27 +1683,22 @@ def classify(res, expect_fatal=None):
     return None
 
 
-# Likely causes of a finding among the faults the project already tracks, by its signature
-# and the program's text.
+# Likely causes of a finding among the faults the project already tracks, from the features
+# of the (minimized) program that provoke them. Only a hint for the report.
+KNOWN_PATTERNS = [
+    ("def-cycle", r"\(def (\S+) (?:'|\(quote )\1\)?\)"),
+    ("self-head", r"\(eval (?:h0|d0|c0|g\d|l0|\(list h0\)|\(car d0\))\)|\(load \"fzd\.v\"\)"),
+    ("macro-indirect", r"\((?:funcall|apply|mapcar|dmap-\w+) '(?:m\d|if|list-for|foreach|fun|let|"
+                       r"with|total-for|mapcar-foreach|sequentially)\b"),
+    ("rebind-running", r"\(synonym (?:f\d|r0) car\)\) \(fzgc\)|\(fun (f\d|r0) .*\((?:synonym|fun|def|"
+                       r"setq) \1 "),
+    ("reader-state", "\xff|\\(read ch1\\) zz|unclosed|\"broken"),
+    ("write-failure", r"/dev/full"),
+]
+
+
 def known_guess(sig, text):
-    kind, key = sig
-    guesses = []
-    if kind == "asan" and "stack-overflow" in key and "apply_form" in key:
-        guesses.append("self-head")
-    if kind == "timeout" and re.search(r"\(def (f\d) '\1\)|\(def (f\d) \(quote", text):
-        guesses.append("def-cycle")
-    if kind in ("asan", "fatal", "no-marker", "signal") and (
-            re.search(r"\((funcall|apply|mapcar) '(m\d|if|list-for|foreach|fun|let|with|"
-                      r"total-for|mapcar-foreach|sequentially)\b", text)):
-        guesses.append("macro-indirect")
-    if kind in ("asan", "fatal", "signal") and re.search(r"\(synonym (f\d|r0) car\)|\(setq (f\d|r0) ", text):
-        guesses.append("rebind-running")
-    if "/dev/full" in text:
-        guesses.append("write-failure")
-    if kind == "no-marker" and ("\xff" in text or "(read ch1) zz" in text or "unclosed" in text
-                                or "\"broken" in text):
-        guesses.append("reader-state")
-    return guesses
+    return [name for name, pattern in KNOWN_PATTERNS if re.search(pattern, text)]
 
 
 def signature_slug(sig):
@@ -1803,6 +1820,7 @@ class Findings:
         self.dir = os.path.join(out, "findings")
         os.makedirs(self.dir, exist_ok=True)
         self.seen = {}
+        self.texts = {}
 
     def record(self, runner, sig, items, seed, res, avoid, minimize, min_timeout):
         first = sig not in self.seen
@@ -1810,6 +1828,7 @@ class Findings:
         if not first:
             return None
         slug = signature_slug(sig)
+        self.texts[sig] = program_text(items)
         folder = os.path.join(self.dir, "%s-%s" % (runner.name, slug))
         os.makedirs(folder, exist_ok=True)
         text = program_text(items)
@@ -1822,6 +1841,7 @@ class Findings:
             minimized = program_text(small)
             with open(os.path.join(folder, "minimized.in"), "wb") as f:
                 f.write(minimized.encode("latin-1"))
+            self.texts[sig] = minimized
             res_small = runner.run(minimized, timeout=min_timeout)
             if classify(res_small, program_expect_fatal(small)) == sig:
                 res = res_small
@@ -1931,7 +1951,7 @@ def fuzz(runners, seeds, seconds, avoid, out, minimize, graphics, log=print):
                  ",".join(sorted(avoid)) or "none", failures))
         for sig, seeds_hit in findings.seen.items():
             f.write("  %s: %s  seeds %s  known? %s\n" % (sig[0], sig[1], seeds_hit[:10],
-                                                        ",".join(known_guess(sig, "")) or "-"))
+                                                        ",".join(known_guess(sig, findings.texts.get(sig, ""))) or "-"))
     return failures
 
 
@@ -1982,7 +2002,9 @@ def main():
     os.makedirs(out, exist_ok=True)
     root = tempfile.mkdtemp(prefix="work-", dir=out)
     try:
-        runners = [Runner(b, root, options.timeout) for b in options.voral]
+        runners = []
+        for b in options.voral:
+            runners.append(Runner(b, root, options.timeout, [r.name for r in runners]))
         if options.command == "run":
             if options.seeds:
                 seeds = parse_seeds(options.seeds)
