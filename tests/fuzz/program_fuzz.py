@@ -199,8 +199,8 @@ INTS = ["0", "1", "-1", "2", "3", "5", "7", "10", "42", "100", "127", "128", "-1
         "-99999999999999999999", "+5", "007", "-0"]
 SMALL_INTS = ["0", "1", "2", "3", "4", "5", "-1", "-2", "7", "10"]
 REALS = ["0.0", "-0.0", "0.5", "-2.5", "1.5", "3.14159", "2147483647.5", "-2147483648.5",
-         "4294967296.0", "1000000000000000000000.0", "5.", ".5", "-.5", "+.", "-.",
-         "0.12345678901", "0.99999999999999999", "123456789.987654321", "1e5"]
+         "4294967296.0", "1000000000000000000000.0", "5.", "-.5", "+.5", "+.", "-.",
+         "0.12345678901", "0.99999999999999999", "123456789.987654321"]
 # Computed reals: NaN, infinities, the largest and smallest doubles.
 REAL_FORMS = [["/", "0.0", "0.0"], ["/", "1.0", "0.0"], ["/", "-1.0", "0.0"],
               ["sqrt", "-1"], ["^", "2.0", "1024"], ["^", "2.0", "-1074"], ["^", "10", "308"],
@@ -212,7 +212,7 @@ PICTURES = ['"5.2"', '"12.2"', '"0.6"', '"-99.9"', '"+5"', '"abc"', '""', '"05.2
             '"1.2.3"', '"--5"', '"9.99999999999"', '"+-+-8.3-"']
 SYMBOLS = ["a", "b", "c", "foo", "bar", "x", "y", "z", "nil", "t", "eof", "|a b|", "|x\\|y|",
            "a'b", "1+", "-", "+", "caddr", "cadadadadadr", "lambda", "quote", "mlambda",
-           "caf\xe9", "a.b", "1.2.3", "...", "g0", "f0", "car", "if", "=", "&", "%x",
+           "caf\xe9", "a.b", "1.2.3", "a...", "1e5", "g0", "f0", "car", "if", "=", "&", "%x",
            "|\xe9\x81\x40|", "|;not a comment|", "||", "c..r", "zz"]
 WORDS = ["a", "abc", "hello world", "xyz", "VORAL", "fz0.txt", "init.v", ".profile",
          "dir/name.tar.gz", "a.b/c", "  ", "12", "-3", "12.50", "3-", "1e5", "--5", "9999999999",
@@ -365,7 +365,7 @@ for _name, _res, _args in BUILTINS + OUTPUT_BUILTINS:
     BUILTIN_ARITY.setdefault(_name, _args)
 # Builtins a function name may be made a synonym of: (name, arguments).
 SYNONYM_TARGETS = ["car", "cdr", "list", "+", "length", "reverse", "identity", "print",
-                   "cons", "equal", "strconc", "null?", "vector"]
+                   "cons", "equal", "strconc", "null?", "vector?"]
 
 TOP_BUDGET = 6000
 
@@ -708,6 +708,11 @@ class Gen:
                     self.pick(INTS + ["t0", "t1"] + [self.string()])], 1
         if k == 8 and self.chance(0.2):
             return ["length", ["now"]], 1
+        if k == 8 and self.chance(0.3):
+            # an accessor made at run time: c, a run of a and d, r
+            run = "".join(self.pick("ad") for _ in range(self.pick([1, 3, 30, 300])))
+            return ["funcall", ["symconc", '"c"', '"%s"' % run, '"r"'],
+                    self.pick(["d0", "h0", "c0", "l0", "a0", "g0", Q(self.literal_list())])], 3
         if k == 8:
             return ["stringToNumber", self.pick(['"99999999999999999999"', '"-.5"', '"1e400"',
                                                  '"12345678901234567890.5"', '"--"', '"."',
@@ -928,6 +933,8 @@ class Gen:
             f, c = self.expr(ctx, "a", d - 1)
             return ["error", self.pick(["'fz", "nil", "5", "'car"]),
                     self.pick(['"boom"', "'oops", '"%s%n"', "5", self.string()]), f], c + 1
+        if self.chance(0.1):
+            return ["protect", ["progn", ["fzgc"], ["reset"]], "t"], 2
         return ["try", ["out", self.leaf(ctx, "a"), tag], tag], 2
 
     def gen_vector(self, ctx, ty, d):
@@ -1409,6 +1416,10 @@ class Gen:
                     Item(["setq", "ch1", ["fopen", '"fzd.txt"', "'r"]]),
                     Item(["protect", ["setq", self.pick(GLOBALS),
                                       [self.pick(["read", "getc", "fgets"]), "ch1"]], "t"])]
+        if k == 2 and self.chance(0.15):
+            # channels left for the collector to close, more than the process may hold open
+            return self.wrap_top(["don", self.pick(["300", "1500"]),
+                                  ["fopen", '"fzout.txt"', "'r"]])
         if k == 2:
             return self.wrap_top(["fopen", self.pick(FILES), self.pick(MODES)])
         if k == 3:
@@ -1444,9 +1455,12 @@ class Gen:
             "(list !(+ 1 2) `(a ,g0 ,@s0 d))", "(list 1.2.3 +. -. 99999999999999999999 0.12345678901 -0.0)",
             "(list |a b| |x\\|y| 'a'b 'a,b)", "; a comment line", "# another comment",
             "", "   ", "(quote a b)", "(quote)", "(list 'a\x1b'b)", "\r", "(list (quote (a . b)))",
-            "(list `[a ,g0] `(a . ,g0))", "(list 5. .5 - + 1+)", "(list \"\\\\\" \"\\q\")",
+            "(list `[a ,g0] `(a . ,g0))", "(list 5. -.5 +.5 - + 1+)", "(list \"\\\\\" \"\\q\")",
             "(print '(1 . (2 . (3 . nil))))",
             "(list {a b} {})",
+            "(list `(a `(b ,(list ,g0))) `(,@s0) `(,@s0 . x) `,g0 `(a ,@nil b))",
+            "(list `((,g0 ,@s1) ,(car s0) . ,g1))",
+            "(eval `(list ,@s2))",
         ]
         bad = ["(a . b c)", "(. a)", "{a b)", "(a b}", "[]", ")", "]", "}", "(list ,a)",
                "(list @a)", ". x"]
@@ -1465,7 +1479,8 @@ class Gen:
         return [Item(raw="(protect (setq g3 (read)) t)\n(fzpad 1 2 \"pad\")")]
 
     def st_toplevel(self):
-        return [Item(["toplevel"])]
+        return [Item(self.pick([["toplevel"], ["protect", ["toplevel"], "t"],
+                                ["protect", ["list", ["toplevel"]]]]))]
 
     def st_gc(self):
         k = self.r.randint(0, 3)
@@ -1852,6 +1867,8 @@ class Findings:
                                             res.seconds),
                   "known fault guess: %s" % (", ".join(known_guess(sig, minimized or text))
                                              or "none"),
+                  "reproduce: voral32 < %s (in an empty folder, DISPLAY unset)"
+                  % os.path.join(folder, "minimized.in" if minimized else "program.in"),
                   "", "--- stderr (end) ---", res.err[-6000:],
                   "--- stdout (end) ---", res.out[-3000:]]
         with open(os.path.join(folder, "report.txt"), "w", encoding="latin-1") as f:
