@@ -165,12 +165,12 @@ def wrap(text):
 class Item:
     """One top-level unit of a program: a form (or raw lines), with what it expects."""
 
-    def __init__(self, form=None, raw=None, expect_fatal=None, raw_stmt=False, tag=""):
+    def __init__(self, form=None, raw=None, expect_fatal=None, raw_stmt=False, keep=False):
         self.form = form
         self.raw = raw
         self.expect_fatal = expect_fatal
         self.raw_stmt = raw_stmt  # may leave a break level open
-        self.tag = tag
+        self.keep = keep          # the minimizer leaves it as it is (a fatal probe's parts)
 
     def text(self):
         if self.raw is not None:
@@ -371,7 +371,7 @@ TOP_BUDGET = 6000
 
 
 class Func:
-    def __init__(self, kind, nparams=0, budget=0):
+    def __init__(self, kind, nparams=0):
         self.kind = kind        # lambda vlambda ulambda mlambda builtin:NAME var alias:NAME
         self.nparams = nparams
 
@@ -389,7 +389,6 @@ class Ctx:
         self.self_used = False
         self.mult = 1
         self.limit = TOP_BUDGET
-        self.out_ok = True
 
     def sub(self, **kw):
         c = Ctx.__new__(Ctx)
@@ -518,7 +517,7 @@ class Gen:
             v = self.var_leaf(ctx, ty)
             if v:
                 return v
-        if ty == "i" or ty == "I":
+        if ty == "i":
             return self.int_leaf()
         if ty == "r":
             return self.real_leaf()
@@ -660,7 +659,7 @@ class Gen:
 
     def gen_builtin(self, ctx, ty, d):
         table = BUILTINS
-        if ctx.out_ok and self.chance(0.08):
+        if self.chance(0.08):
             table = OUTPUT_BUILTINS
         cands = [e for e in table if e[1] == ty or ty == "a" or (ty == "n" and e[1] == "i")]
         if not cands:
@@ -720,7 +719,7 @@ class Gen:
         return [self.pick(["ushort", "1+", "1-", "abs", "neg", "bitOf", "^"]),
                 self.pick(INTS + REAL_FORMS)] + ([self.pick(INTS)] if self.chance(0.5) else []), 1
 
-    def fn_names(self, ctx, callable_only=True):
+    def fn_names(self, ctx):
         names = ORDER[:ctx.order]
         if ctx.order >= len(ORDER) and "r0" in self.funcs:
             names = names + ["r0"]
@@ -1022,7 +1021,7 @@ class Gen:
         macro = self.pick(FOR_MACROS + ["foreach"])
         x, y = self.pick([("x", "y"), ("p2", "p3"), ("i", "j")])
         dims = [self.safe_list(ctx), str(self.r.randint(-4, 6)),
-                Q(self.pick(["t", "t"])) if False else self.safe_list(ctx),
+                self.safe_list(ctx),
                 self.pick(['"abc"', '"\xe9\x81\x40z"', "[1 2 3]", "v0", '""'])]
         dim1 = self.pick(dims)
         if macro == "foreach":
@@ -1135,7 +1134,7 @@ class Gen:
         return ["eval", ["list", Q("car"), Q(Q(self.literal_list()))]], 2
 
     # -- definitions ----------------------------------------------------------------------
-    def define(self, name, top=True):
+    def define(self, name):
         """A definition item for a user function or macro at its place in ORDER."""
         order = ORDER.index(name) if name in ORDER else len(ORDER)
         limit = budget_of(name)
@@ -1543,8 +1542,10 @@ class Gen:
                 items.append(Item(["reset"]))
                 raw_run = 0
         if self.chance(0.04):
-            items.append(Item(["reset"]))
-            items += self.fatal_probe()
+            probe = [Item(["reset"])] + self.fatal_probe()
+            for it in probe:
+                it.keep = True
+            items += probe
         for it in items:
             # An assignment's value could be the symbol eof, which ends the top level.
             if isinstance(it.form, list) and it.form and it.form[0] in ("setq", "set", "var"):
@@ -1742,7 +1743,25 @@ class Minimizer:
         res = self.runner.run(program_text(items), timeout=self.timeout)
         return classify(res, program_expect_fatal(items)) == self.sig
 
-    def ddmin(self, items):
+    def ddmin(self, all_items):
+        """Delta debugging over the items that may go; kept items stay in their places."""
+        kept = [(i, it) for i, it in enumerate(all_items) if it.keep]
+        items = [it for it in all_items if not it.keep]
+
+        def whole(part):
+            out = list(part)
+            for i, it in kept:
+                out.insert(min(i, len(out)), it)
+            return out
+
+        fails = self.fails
+        self.fails = lambda part: fails(whole(part))
+        try:
+            return whole(self.ddmin_free(items))
+        finally:
+            self.fails = fails
+
+    def ddmin_free(self, items):
         n = 2
         while len(items) >= 2:
             chunk = max(1, len(items) // n)
@@ -1764,14 +1783,14 @@ class Minimizer:
         """Inside each remaining form: drop list elements (never the head) one at a time, and
         replace lists by their last element."""
         for idx in range(len(items)):
-            if items[idx].form is None:
+            if items[idx].form is None or items[idx].keep:
                 continue
             changed = True
             while changed:
                 changed = False
                 for path in list_paths(items[idx].form):
                     for cand in shrink_candidates(items[idx].form, path):
-                        trial = items[:idx] + [Item(cand, expect_fatal=items[idx].expect_fatal)] + items[idx + 1:]
+                        trial = items[:idx] + [Item(cand)] + items[idx + 1:]
                         if self.fails(trial):
                             items = trial
                             changed = True
