@@ -1402,22 +1402,24 @@ class Gen:
         k = self.r.randint(0, 6)
         if k == 0:
             code, _ = self.expr(Ctx(), "a", 3)
-            return [Item(["setq", "ch0", ["fopen", '"fzc.v"', "'w"]]),
+            return [Item(["protect", ["fclose", "ch0"], "t"]),
+                    Item(["setq", "ch0", ["fopen", '"fzc.v"', "'w"]]),
                     Item(["protect", ["print", Q(code), "ch0"], "t"]),
                     Item(["protect", ["princ", '"(setq g5 5)"', "ch0"], "t"]),
                     Item(["fclose", "ch0"]),
                     Item(["protect", ["load", '"fzc.v"', self.pick(["t", "nil"])], "t"])]
         if k == 1:
             data = self.pick(GLOBALS + ["l0", "d0", "c0", "a0", "t0", "v0"])
-            return [Item(["setq", "ch0", ["fopen", '"fzd.txt"', self.pick(["'w", '"a"'])]]),
+            return [Item(["protect", ["fclose", "ch0"], "t"]),
+                    Item(["setq", "ch0", ["fopen", '"fzd.txt"', self.pick(["'w", '"a"'])]]),
                     Item(["protect", [self.pick(["print", "pp", "prin1", "princ"]), data, "ch0"], "t"]),
                     Item(["fclose", "ch0"]),
                     Item(["setq", "ch1", ["fopen", '"fzd.txt"', "'r"]]),
                     Item(["protect", ["setq", self.pick(GLOBALS),
                                       [self.pick(["read", "getc", "fgets"]), "ch1"]], "t"])]
         if k == 2 and self.chance(0.15):
-            # channels left for the collector to close, more than the process may hold open
-            return self.wrap_top(["don", self.pick(["300", "1500"]),
+            # channels left for the collector to close
+            return self.wrap_top(["don", self.pick(["100", "300"]),
                                   ["fopen", '"fzout.txt"', "'r"]])
         if k == 2:
             return self.wrap_top(["fopen", self.pick(FILES), self.pick(MODES)])
@@ -1430,16 +1432,19 @@ class Gen:
         if k == 5 and self.ok("self-head") and self.chance(0.5):
             # data written out and loaded back as code
             data = self.pick(GLOBALS + ["l0", "d0", "c0", "a0", "h0"])
-            return [Item(["setq", "ch0", ["fopen", '"fzd.v"', "'w"]]),
+            return [Item(["protect", ["fclose", "ch0"], "t"]),
+                    Item(["setq", "ch0", ["fopen", '"fzd.v"', "'w"]]),
                     Item(["protect", ["print", data, "ch0"], "t"]),
                     Item(["fclose", "ch0"]),
                     Item(["protect", ["load", '"fzd.v"'], "t"])]
         if k == 5 and self.ok("write-failure"):
-            return [Item(["setq", "ch0", ["fopen", '"/dev/full"', "'w"]]),
+            return [Item(["protect", ["fclose", "ch0"], "t"]),
+                    Item(["setq", "ch0", ["fopen", '"/dev/full"', "'w"]]),
                     Item(["protect", ["print", "l0", "ch0"], "t"]),
                     Item(["protect", ["fclose", "ch0"], "t"])]
         if k == 6 and self.ok("reader-state"):
-            return [Item(["setq", "ch0", ["fopen", '"fzr.txt"', "'w"]]),
+            return [Item(["protect", ["fclose", "ch0"], "t"]),
+                    Item(["setq", "ch0", ["fopen", '"fzr.txt"', "'w"]]),
                     Item(["princ", '"(a b) (c d) \\"str\\" sym 12 (e f)"', "ch0"]),
                     Item(["fclose", "ch0"]),
                     Item(["setq", "ch1", ["fopen", '"fzr.txt"', "'r"]]),
@@ -1625,6 +1630,9 @@ class Runner:
             seconds = time.time() - start
             out = read_capped(out_path)
             err = read_capped(err_path)
+            for path in {work, os.path.realpath(work)}:
+                out = out.replace(path, "$DIR")
+                err = err.replace(path, "$DIR")
             return Result(rc, out, err, seconds, timed_out)
         finally:
             shutil.rmtree(work, ignore_errors=True)
@@ -1728,10 +1736,11 @@ def signature_slug(sig):
 # Minimizing
 
 class Minimizer:
-    def __init__(self, runner, sig, timeout, max_tests=400, max_seconds=900):
-        self.runner = runner
+    """Shrinks a program while check(items) still gives the signature sig."""
+
+    def __init__(self, check, sig, max_tests=400, max_seconds=900):
+        self.check = check
         self.sig = sig
-        self.timeout = timeout
         self.tests = 0
         self.max_tests = max_tests
         self.deadline = time.time() + max_seconds
@@ -1740,8 +1749,7 @@ class Minimizer:
         if self.tests >= self.max_tests or time.time() > self.deadline:
             return False
         self.tests += 1
-        res = self.runner.run(program_text(items), timeout=self.timeout)
-        return classify(res, program_expect_fatal(items)) == self.sig
+        return self.check(items) == self.sig
 
     def ddmin(self, all_items):
         """Delta debugging over the items that may go; kept items stay in their places."""
@@ -1856,31 +1864,28 @@ class Findings:
         self.seen = {}
         self.texts = {}
 
-    def record(self, runner, sig, items, seed, res, avoid, minimize, min_timeout):
+    def record(self, name, sig, items, seed, res, avoid, check=None, extra=""):
+        """Keeps the first program of each signature, minimized with check when given."""
         first = sig not in self.seen
         self.seen.setdefault(sig, []).append(seed)
         if not first:
             return None
         slug = signature_slug(sig)
-        self.texts[sig] = program_text(items)
-        folder = os.path.join(self.dir, "%s-%s" % (runner.name, slug))
-        os.makedirs(folder, exist_ok=True)
         text = program_text(items)
+        self.texts[sig] = text
+        folder = os.path.join(self.dir, "%s-%s" % (name, slug))
+        os.makedirs(folder, exist_ok=True)
         with open(os.path.join(folder, "program.in"), "wb") as f:
             f.write(text.encode("latin-1"))
         minimized = None
-        if minimize:
-            m = Minimizer(runner, sig, min_timeout)
-            small = m.run(list(items))
+        if check:
+            small = Minimizer(check, sig).run(list(items))
             minimized = program_text(small)
             with open(os.path.join(folder, "minimized.in"), "wb") as f:
                 f.write(minimized.encode("latin-1"))
             self.texts[sig] = minimized
-            res_small = runner.run(minimized, timeout=min_timeout)
-            if classify(res_small, program_expect_fatal(small)) == sig:
-                res = res_small
         report = ["finding: %s: %s" % sig,
-                  "binary: %s" % runner.name,
+                  "binary: %s" % name,
                   "seed: %s (avoid: %s)" % (seed, ",".join(sorted(avoid)) or "none"),
                   "status: %s%s, %.1f s" % (res.rc, " (timed out)" if res.timed_out else "",
                                             res.seconds),
@@ -1888,7 +1893,8 @@ class Findings:
                                              or "none"),
                   "reproduce: voral32 < %s (in an empty folder, DISPLAY unset)"
                   % os.path.join(folder, "minimized.in" if minimized else "program.in"),
-                  "", "--- stderr (end) ---", res.err[-6000:],
+                  "", extra,
+                  "--- stderr (end) ---", res.err[-6000:],
                   "--- stdout (end) ---", res.out[-3000:]]
         with open(os.path.join(folder, "report.txt"), "w", encoding="latin-1") as f:
             f.write("\n".join(report) + "\n")
@@ -1901,6 +1907,57 @@ class Findings:
 def parse_seeds(text):
     a, _, b = text.partition("-")
     return range(int(a), int(b or a) + 1)
+
+
+def single_check(runner, timeout):
+    def check(items):
+        res = runner.run(program_text(items), timeout=timeout)
+        return classify(res, program_expect_fatal(items))
+    return check
+
+
+def normalized(res):
+    """What two builds must agree on: the output, with channel numbers left out (the collector
+    closes lost channels at different times in different builds)."""
+    channel = re.compile(r"<channel:\d+>")
+    return channel.sub("<channel>", res.out), channel.sub("<channel>", res.err)
+
+
+def differ(res_a, res_b):
+    """Which stream differs between two clean runs, or None."""
+    a, b = normalized(res_a), normalized(res_b)
+    if a[0] != b[0]:
+        return "stdout"
+    if a[1] != b[1]:
+        return "stderr"
+    return None
+
+
+def diff_check(runners, timeout):
+    """The differential oracle: every build runs the program cleanly and prints the same."""
+    def check(items):
+        text = program_text(items)
+        results = [r.run(text, timeout=timeout) for r in runners]
+        for res in results:
+            if classify(res, program_expect_fatal(items)):
+                return None
+        for r, res in zip(runners[1:], results[1:]):
+            which = differ(results[0], res)
+            if which:
+                return ("diff", "%s differs between %s and %s" % (which, runners[0].name, r.name))
+        return None
+    return check
+
+
+def diff_excerpt(res_a, res_b, name_a, name_b):
+    import difflib
+    lines = []
+    for which, a, b in zip(("stdout", "stderr"), normalized(res_a), normalized(res_b)):
+        if a != b:
+            lines += list(difflib.unified_diff(a.splitlines(), b.splitlines(),
+                                               "%s %s" % (name_a, which),
+                                               "%s %s" % (name_b, which), n=2, lineterm=""))
+    return "\n".join(l[:300] for l in lines[:80])
 
 
 def check_program(runner, items, confirm_timeout):
@@ -1959,7 +2016,7 @@ def replay_regressions(runners, path, avoid, out):
     return failures
 
 
-def fuzz(runners, seeds, seconds, avoid, out, minimize, graphics, log=print):
+def fuzz(runners, seeds, seconds, avoid, out, minimize, graphics, differential=False, log=print):
     findings = Findings(out)
     start = time.time()
     count = 0
@@ -1968,15 +2025,30 @@ def fuzz(runners, seeds, seconds, avoid, out, minimize, graphics, log=print):
         if seconds is not None and time.time() - start >= seconds:
             break
         items = generate(seed, avoid, graphics)
+        results = []
         for runner in runners:
             sig, res = check_program(runner, items, runner.timeout * 3)
             count += 1
+            results.append(res if not sig else None)
             if sig:
                 failures += 1
-                folder = findings.record(runner, sig, items, seed, res, avoid, minimize,
-                                         runner.timeout)
+                check = single_check(runner, runner.timeout) if minimize else None
+                folder = findings.record(runner.name, sig, items, seed, res, avoid, check)
                 log("seed %d on %s: %s: %s%s" % (seed, runner.name, sig[0], sig[1],
                                                  (" -> " + folder) if folder else " (seen)"))
+        if not differential or None in results:
+            continue
+        for runner, res in zip(runners[1:], results[1:]):
+            which = differ(results[0], res)
+            if not which:
+                continue
+            failures += 1
+            sig = ("diff", "%s differs between %s and %s" % (which, runners[0].name, runner.name))
+            check = diff_check([runners[0], runner], runner.timeout) if minimize else None
+            folder = findings.record("diff", sig, items, seed, res, avoid, check,
+                                     diff_excerpt(results[0], res, runners[0].name, runner.name))
+            log("seed %d: %s: %s%s" % (seed, sig[0], sig[1],
+                                       (" -> " + folder) if folder else " (seen)"))
     elapsed = time.time() - start
     log("%d runs in %.0f s, %d failed, %d distinct findings" %
         (count, elapsed, failures, len(findings.seen)))
@@ -2011,6 +2083,8 @@ def main():
     p.add_argument("--seconds", type=float, default=None)
     p.add_argument("--seeds", default=None, help="A-B")
     p.add_argument("--no-minimize", action="store_true")
+    p.add_argument("--differential", action="store_true",
+                   help="with several binaries: their outputs must agree as well")
     p = sub.add_parser("smoke")
     common(p)
     p.add_argument("--seeds", default="1-20")
@@ -2048,7 +2122,8 @@ def main():
                 base = int(time.time()) % 1000000 * 1000
                 seeds = range(base, base + 10 ** 9)
             failures = fuzz(runners, seeds, options.seconds, avoid, out,
-                            not options.no_minimize, not options.no_graphics)
+                            not options.no_minimize, not options.no_graphics,
+                            options.differential)
             return 1 if failures else 0
         if options.command == "smoke":
             failures = replay_regressions(runners, options.regressions, avoid, out)
@@ -2083,7 +2158,7 @@ def main():
                 print("the program runs clean")
                 return 0
             print("finding: %s: %s; minimizing" % sig)
-            small = Minimizer(runner, sig, options.timeout).run(items)
+            small = Minimizer(single_check(runner, options.timeout), sig).run(items)
             sys.stdout.buffer.write(program_text(small).encode("latin-1"))
             return 1
     finally:
