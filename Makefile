@@ -90,21 +90,19 @@ fuzz: deps fuzz-deps
 	$(MAKE) --no-print-directory fuzz-programs || status=1; \
 	exit $$status
 
-# Random programs at the console for FUZZ_SECONDS in the sanitizer build, then as long in the
-# torture build, one run at a time; each finding is minimized and kept under
-# $(ASAN_BUILD)/program-fuzz/findings and $(TORTURE_BUILD)/program-fuzz/findings.
+# Random programs at the console: each runs in the sanitizer build and in the torture build,
+# which must both end it cleanly and print the same, for FUZZ_SECONDS in each build (twice that
+# in all), one run at a time. Each finding is minimized and kept under
+# $(ASAN_BUILD)/program-fuzz/findings.
 fuzz-programs: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVORAL_SANITIZE=ON >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target voral32
 	cmake -S . -B $(TORTURE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVORAL_SANITIZE=ON -DVORAL_GC_TORTURE=ON >/dev/null
 	cmake --build $(TORTURE_BUILD) -j $(JOBS) --target voral32
-	@status=0; \
-	for b in $(ASAN_BUILD) $(TORTURE_BUILD); do \
-	  nice -n 10 python3 tests/fuzz/program_fuzz.py run --voral $$b/voral32 \
-	    --seconds $(FUZZ_SECONDS) --out $$b/program-fuzz $(if $(FUZZ_AVOID),--avoid "$(FUZZ_AVOID)") \
-	    || status=1; \
-	done; \
-	exit $$status
+	nice -n 10 python3 tests/fuzz/program_fuzz.py run --differential \
+	  --voral $(ASAN_BUILD)/voral32 --voral $(TORTURE_BUILD)/voral32 \
+	  --seconds $$(( 2 * $(FUZZ_SECONDS) )) --out $(ASAN_BUILD)/program-fuzz \
+	  $(if $(FUZZ_AVOID),--avoid "$(FUZZ_AVOID)")
 
 # The transcript suite under valgrind's memcheck: invalid accesses and lost memory fail a case.
 memcheck: build

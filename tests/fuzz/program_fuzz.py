@@ -670,11 +670,13 @@ class Gen:
     def gen_gfx(self, ctx, ty, d):
         entry = self.pick(GRAPHICS)
         if self.chance(0.15):
-            return self.pick([["resize", str(self.r.randint(-5, 400)), str(self.r.randint(-5, 300))],
+            return self.pick([["resize", str(self.r.randint(-5, 400)),
+                               str(self.r.randint(-5, 300))],
                               ["resize", self.pick(INTS + REALS), str(self.r.randint(1, 300))],
                               ["resize", str(self.r.randint(1, 300)), self.pick(INTS + REALS)],
                               ["wait", self.pick(["0", "0.001", "-1", "-2147483648", "0.0"])],
-                              ["saveBMP", self.pick(['"fz.bmp"', '"fz.vmp"', '"fz.txt"', "'fz.BMP"])],
+                              ["saveBMP", self.pick(['"fz.bmp"', '"fz.vmp"', '"fz.txt"',
+                                                     "'fz.BMP"])],
                               ["load", self.pick(['"fz.bmp"', '"fz.vmp"'])],
                               ["load3da", self.pick(['"fz0.txt"', '"no.3da"', '"fz.bmp"'])]]), 5
         return self.call_builtin(ctx, entry, d)
@@ -788,7 +790,8 @@ class Gen:
             return ["cond"] + clauses, cost + 1
         if k == 1:
             forms, c = self.body_forms(ctx, ty, d - 1, 0, 3)
-            return [self.pick(["and", "or", "progn", "prog1", "sequentially", "parallelly"])] + forms, c + 1
+            head = self.pick(["and", "or", "progn", "prog1", "sequentially", "parallelly"])
+            return [head] + forms, c + 1
         if k == 2:
             t, c1 = self.expr(ctx, "b", d - 1)
             a, c2 = self.expr(ctx, ty, d - 1)
@@ -856,7 +859,9 @@ class Gen:
                       labels=labels, mult=ctx.mult * n)
         b, c = self.body_forms(sub, "a", d - 1, 1, 3)
         stmts = [label, ["setq", q, ["1+", q]],
-                 ["cond", [[">", q, str(n)], ["return", self.pick([q, "pv0", "nil"]) if self.chance(0.8) else "'done"]]]]
+                 ["cond", [[">", q, str(n)],
+                           ["return", self.pick([q, "pv0", "nil"]) if self.chance(0.8)
+                            else "'done"]]]]
         stmts += b
         if self.chance(0.3):
             stmts.append(self.pick(["7", "x", "L0"]))  # atoms are labels
@@ -885,7 +890,8 @@ class Gen:
 
     def gen_bind(self, ctx, ty, d):
         k = self.r.randint(0, 3)
-        names = self.r.sample(["x", "y", "z", "p2", "p3"] + self.extra_names(), self.r.randint(0, 2))
+        names = self.r.sample(["x", "y", "z", "p2", "p3"] + self.extra_names(),
+                              self.r.randint(0, 2))
         binds = []
         cost = 0
         for n in names:
@@ -927,7 +933,8 @@ class Gen:
             return ["out", f] + ([tag] if self.chance(0.7) else []), c + 1
         if k in (3, 4):
             f, c = self.expr(ctx, ty, d - 1)
-            return ["protect", f] + ([self.pick(["t", "nil", "1"])] if self.chance(0.8) else []), c + 1
+            quiet = [self.pick(["t", "nil", "1"])] if self.chance(0.8) else []
+            return ["protect", f] + quiet, c + 1
         if k == 5:
             f, c = self.expr(ctx, "a", d - 1)
             return ["error", self.pick(["'fz", "nil", "5", "'car"]),
@@ -1234,7 +1241,8 @@ class Gen:
         items.append(Item(["setq", "l0", "nil"]))
         items.append(Item(["don", str(n), ["setq", "l0", ["cons", self.atom_literal(), "l0"]]]))
         items.append(Item(["setq", "c0", ["list", "1", "2", "3"]]))
-        items.append(Item(["progn", ["rplacd", ["lastcons", "c0"], self.pick(["c0", ["cdr", "c0"]])], "t"]))
+        items.append(Item(["progn", ["rplacd", ["lastcons", "c0"],
+                                     self.pick(["c0", ["cdr", "c0"]])], "t"]))
         items.append(Item(["setq", "h0", ["list", "1"]]))
         items.append(Item(["progn", ["rplaca", "h0", "h0"], "t"]))
         n = self.pick([10, 500, 3000, 12000])
@@ -1368,7 +1376,8 @@ class Gen:
         return self.wrap_top(f)
 
     def st_breakloop(self):
-        err = self.pick([["car", "5"], ["error", Q("fz"), '"boom"', "g0"], ["f0", "1", "2", "3", "4"],
+        err = self.pick([["car", "5"], ["error", Q("fz"), '"boom"', "g0"],
+                         ["f0", "1", "2", "3", "4"],
                          ["arg", "1"], ["go", "nowhere"], ["out", "1", Q("untagged")],
                          ["vector", "0"], ["undefined-fn", "1"], ["r0", "200", "nil"]])
         if self.chance(0.4):
@@ -1412,7 +1421,8 @@ class Gen:
             data = self.pick(GLOBALS + ["l0", "d0", "c0", "a0", "t0", "v0"])
             return [Item(["protect", ["fclose", "ch0"], "t"]),
                     Item(["setq", "ch0", ["fopen", '"fzd.txt"', self.pick(["'w", '"a"'])]]),
-                    Item(["protect", [self.pick(["print", "pp", "prin1", "princ"]), data, "ch0"], "t"]),
+                    Item(["protect", [self.pick(["print", "pp", "prin1", "princ"]), data,
+                                      "ch0"], "t"]),
                     Item(["fclose", "ch0"]),
                     Item(["setq", "ch1", ["fopen", '"fzd.txt"', "'r"]]),
                     Item(["protect", ["setq", self.pick(GLOBALS),
@@ -1449,14 +1459,16 @@ class Gen:
                     Item(["fclose", "ch0"]),
                     Item(["setq", "ch1", ["fopen", '"fzr.txt"', "'r"]]),
                     Item(["setq", "g4", ["fopen", '"fzr.txt"', "'r"]]),
-                    Item(["list", ["read", "ch1"], ["read", "g4"], ["read", "ch1"], ["read", "g4"]]),
+                    Item(["list", ["read", "ch1"], ["read", "g4"], ["read", "ch1"],
+                          ["read", "g4"]]),
                     Item(raw=" (list (read ch1)) zz", raw_stmt=True)]
         return self.wrap_top(["fclose", self.pick(["ch0", "ch1"])])
 
     def st_reader(self):
         lines = [
             "car '(a b)", "list 1 2 3", "{list 1 2}", "(list [1 2 (a) \"s\"] [x])",
-            "(list !(+ 1 2) `(a ,g0 ,@s0 d))", "(list 1.2.3 +. -. 99999999999999999999 0.12345678901 -0.0)",
+            "(list !(+ 1 2) `(a ,g0 ,@s0 d))",
+            "(list 1.2.3 +. -. 99999999999999999999 0.12345678901 -0.0)",
             "(list |a b| |x\\|y| 'a'b 'a,b)", "; a comment line", "# another comment",
             "", "   ", "(quote a b)", "(quote)", "(list 'a\x1b'b)", "\r", "(list (quote (a . b)))",
             "(list `[a ,g0] `(a . ,g0))", "(list 5. -.5 +.5 - + 1+)", "(list \"\\\\\" \"\\q\")",
@@ -1492,9 +1504,11 @@ class Gen:
             return [Item(["fzgc"])]
         if k == 1 and self.ok("macro-indirect"):
             m = self.pick([n for n in MACROS if n in self.funcs] or ["if"])
-            return self.wrap_top(self.pick([["funcall", Q(m), "1", "2"], ["apply", Q(m), Q(["1", "2"])],
+            return self.wrap_top(self.pick([["funcall", Q(m), "1", "2"],
+                                            ["apply", Q(m), Q(["1", "2"])],
                                             ["mapcar", Q(m), Q(["1", "2"])],
-                                            ["apply", Q("list-for"), Q([["x", "=", "3"], ["fzgc"], "x"])],
+                                            ["apply", Q("list-for"),
+                                             Q([["x", "=", "3"], ["fzgc"], "x"])],
                                             ["funcall", Q("if"), "t", Q(["fzgc"]), "2"]]))
         if k == 2 and self.ok("rebind-running"):
             name = self.pick(["f1", "f2", "f3"])
@@ -1652,10 +1666,12 @@ def read_capped(path, head=1 << 20, tail=1 << 16):
         first = f.read(head)
         f.seek(size - tail)
         last = f.read()
-    return (first + b"\n[... %d bytes left out ...]\n" % (size - head - tail) + last).decode("latin-1")
+    cut = b"\n[... %d bytes left out ...]\n" % (size - head - tail)
+    return (first + cut + last).decode("latin-1")
 
 
-SOURCE_FRAME = re.compile(r"#\d+ 0x[0-9a-f]+ in (\S+?)(?:\(.*?\))? (\S*/(?:core|io|lib|host|prelude)/[\w./]+):(\d+)")
+SOURCE_FRAME = re.compile(r"#\d+ 0x[0-9a-f]+ in (\S+?)(?:\(.*?\))? "
+                          r"(\S*/(?:core|io|lib|host|prelude)/[\w./]+):(\d+)")
 
 
 def first_project_frame(err, overflow=False):
@@ -1714,8 +1730,8 @@ KNOWN_PATTERNS = [
     ("self-head", r"\(eval (?:h0|d0|c0|g\d|l0|\(list h0\)|\(car d0\))\)|\(load \"fzd\.v\"\)"),
     ("macro-indirect", r"\((?:funcall|apply|mapcar|dmap-\w+) '(?:m\d|if|list-for|foreach|fun|let|"
                        r"with|total-for|mapcar-foreach|sequentially)\b"),
-    ("rebind-running", r"\(synonym (?:f\d|r0) car\)\) \(fzgc\)|\(fun (f\d|r0) .*\((?:synonym|fun|def|"
-                       r"setq) \1 "),
+    ("rebind-running", r"\(synonym (?:f\d|r0) car\)\) \(fzgc\)|"
+                       r"\(fun (f\d|r0) .*\((?:synonym|fun|def|setq) \1 "),
     ("reader-state", "\xff|\\(read ch1\\) zz|unclosed|\"broken"),
     ("write-failure", r"/dev/full"),
 ]
@@ -2058,8 +2074,8 @@ def fuzz(runners, seeds, seconds, avoid, out, minimize, graphics, differential=F
                 (time.strftime("%Y-%m-%d %H:%M:%S"), count, elapsed,
                  ",".join(sorted(avoid)) or "none", failures))
         for sig, seeds_hit in findings.seen.items():
-            f.write("  %s: %s  seeds %s  known? %s\n" % (sig[0], sig[1], seeds_hit[:10],
-                                                        ",".join(known_guess(sig, findings.texts.get(sig, ""))) or "-"))
+            guess = ",".join(known_guess(sig, findings.texts.get(sig, ""))) or "-"
+            f.write("  %s: %s  seeds %s  known? %s\n" % (sig[0], sig[1], seeds_hit[:10], guess))
     return failures
 
 
@@ -2108,7 +2124,7 @@ def main():
                                                       not options.no_graphics)).encode("latin-1"))
         return 0
 
-    out = options.out or os.path.join(tempfile.gettempdir(), "voral-program-fuzz")
+    out = os.path.abspath(options.out or os.path.join(tempfile.gettempdir(), "voral-program-fuzz"))
     os.makedirs(out, exist_ok=True)
     root = tempfile.mkdtemp(prefix="work-", dir=out)
     try:
