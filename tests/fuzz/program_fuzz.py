@@ -1248,8 +1248,10 @@ class Gen:
         n = self.pick([10, 500, 3000, 12000])
         items.append(Item(["setq", "d0", "nil"]))
         items.append(Item(["don", str(n), ["setq", "d0", ["list", "d0"]]]))
-        for v in VECVARS:
-            items.append(Item(["setq", v, ["vector", self.pick(["1", "3", "8", "100"])]]))
+        # v0 holds itself: every print of it runs as deep as the printer goes, so it stays
+        # small enough for the output to stay small too
+        items.append(Item(["setq", "v0", ["vector", self.pick(["1", "2", "3"])]]))
+        items.append(Item(["setq", "v1", ["vector", self.pick(["1", "3", "8", "100"])]]))
         items.append(Item(["progn", ["store", ["v0", "0"], "v0"], "t"]))
         items.append(Item(["setq", "ch0", ["fopen", '"fzout.txt"', "'w"]]))
         items.append(Item(["setq", "ch1", ["fopen", '"fzout.txt"', "'r"]]))
