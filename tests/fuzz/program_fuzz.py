@@ -1266,7 +1266,7 @@ class Gen:
     def statement(self):
         """One or a few top-level items."""
         kinds = [("expr", 40), ("assign", 6), ("redef", 6), ("data", 4), ("loop", 5),
-                 ("catch", 4), ("breakloop", 3), ("io", 4), ("reader", 3), ("consread", 0.5),
+                 ("catch", 4), ("breakloop", 3), ("io", 4), ("reader", 3), ("texts", 2), ("consread", 0.5),
                  ("toplevel", 0.2), ("gc", 3), ("user", 8)]
         if self.graphics:
             kinds.append(("gfx", 4))
@@ -1338,8 +1338,14 @@ class Gen:
                     Item(["don", str(n), ["setq", g, ["cons", self.atom_literal(), g]]])]
         if k == 1:
             n = self.pick([10, 300, 3000, 15000])
-            return [Item(["setq", g, "nil"]),
-                    Item(["don", str(n), ["setq", g, ["list", g]]])]
+            step = self.pick([["list", g], ["list", g], ["list", Q("quote"), g],
+                              ["cons", g, "nil"], ["list", "1", g]])
+            if self.chance(0.2):
+                # a chain of vectors, each holding the one before
+                return [Item(["setq", g, "nil"]),
+                        Item(["don", str(n), ["setq", "g5", ["vector", "1"]],
+                              ["store", ["g5", "0"], g], ["setq", g, "g5"]])]
+            return [Item(["setq", g, "nil"]), Item(["don", str(n), ["setq", g, step]])]
         if k == 2:
             return [Item(["setq", g, ["list", "1", "2", "3"]]),
                     Item(["progn", ["rplacd", ["cddr", g], g], "t"])]
@@ -1492,6 +1498,45 @@ class Gen:
         # a line too long: the reader drops it whole
         return [Item(raw="(print 'long) " + " " * 1100 + "(print 'cut)", raw_stmt=True),
                 Item(["reset"])]
+
+    def st_texts(self):
+        """Texts at the limits: results around 1024 characters, string literals continued over
+        several lines (longer than any line), long symbol names, forms nested deeper than the
+        evaluator goes."""
+        k = self.r.randint(0, 4)
+        if k == 0:
+            a = self.r.choice([500, 512, 1000, 300])
+            b = self.r.choice([0, 11, 12, 13, 23, 24, 25, 524, 1024 - a - 1, 1024 - a, 1025 - a])
+            la = '"' + "a" * a + '"'
+            lb = '"' + "B" * max(b, 0) + '"'
+            op = self.pick(["strconc", "symconc"])
+            form = [op, la, lb]
+            if self.chance(0.4):
+                form = [self.pick(["upcase", "downcase", "strlen", "noSuffix", "suffixOf",
+                                   "symconc", "dialogFileOpen", "stringToNumber"]), form]
+            return self.wrap_top(form)
+        if k == 1:
+            parts = ["x" * self.r.randint(300, 900) for _ in range(self.r.randint(2, 4))]
+            lit = "\\\n ".join(parts)
+            v = self.pick(STRVARS)
+            return [Item(raw='(list (setq %s "%s"))' % (v, lit)),
+                    Item(["protect", ["list", ["strlen", v],
+                                      [self.pick(["substr", "strpeek"]), v, "1000", "100"],
+                                      [self.pick(["upcase", "strconc", "symconc", "noSuffix",
+                                                  "suffixOf", "symname"]), v]], "t"])]
+        if k == 2:
+            name = "".join(self.pick("abcxyz-+*") for _ in range(self.r.choice([100, 500, 1000])))
+            return self.wrap_top(self.pick([["quote", name], ["symname", Q(name)],
+                                            ["bound?", Q(name)], ["symconc", Q(name), '"z"']]))
+        if k == 3:
+            n = self.pick([50, 105, 110, 111, 112, 150, 400])
+            head = self.pick(["identity", "progn", "car", "list", "1+"])
+            return [Item(raw=wrap("(list " + "(%s " % head * n + "1" + ")" * n + ")"),
+                         raw_stmt=True),
+                    Item(["reset"])]
+        n = self.pick([20, 90, 200])
+        return self.wrap_top(["let", [["x", "1"]]] + [["setq", "x", ["list", "x"]]] * n
+                             + [["length", "x"]])
 
     def st_consread(self):
         return [Item(raw="(protect (setq g3 (read)) t)\n(fzpad 1 2 \"pad\")")]
