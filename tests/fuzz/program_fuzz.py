@@ -1816,8 +1816,10 @@ class Minimizer:
 
     def ddmin(self, all_items):
         """Delta debugging over the items that may go; kept items stay in their places."""
-        kept = [(i, it) for i, it in enumerate(all_items) if it.keep]
-        items = [it for it in all_items if not it.keep]
+        # A fatal probe that did not end the run stays whole; any other finding may lose it.
+        keep = self.sig[0] == "missing-fatal"
+        kept = [(i, it) for i, it in enumerate(all_items) if it.keep and keep]
+        items = [it for it in all_items if not (it.keep and keep)]
 
         def whole(part):
             out = list(part)
@@ -1854,7 +1856,7 @@ class Minimizer:
         """Inside each remaining form: drop list elements (never the head) one at a time, and
         replace lists by their last element."""
         for idx in range(len(items)):
-            if items[idx].form is None or items[idx].keep:
+            if items[idx].form is None or (items[idx].keep and self.sig[0] == "missing-fatal"):
                 continue
             changed = True
             while changed:
@@ -1927,13 +1929,16 @@ class Findings:
         self.seen = {}
         self.texts = {}
 
+    # A differing output says little about its cause, so the first few are all kept.
+    KEEP_DIFFS = 5
+
     def record(self, name, sig, items, seed, res, avoid, check=None, extra=""):
         """Keeps the first program of each signature, minimized with check when given."""
-        first = sig not in self.seen
+        count = len(self.seen.get(sig, []))
         self.seen.setdefault(sig, []).append(seed)
-        if not first:
+        if count and not (sig[0] == "diff" and count < self.KEEP_DIFFS):
             return None
-        slug = signature_slug(sig)
+        slug = signature_slug(sig) + ("-%d" % count if count else "")
         text = program_text(items)
         self.texts[sig] = text
         folder = os.path.join(self.dir, "%s-%s" % (name, slug))
