@@ -11,7 +11,9 @@ Each program is fed to voral32 as console input and ends with a marker print. Th
   - death by a signal;
   - a hang (no end within the timeout, confirmed by a second, longer run);
   - "FATAL ERROR" other than the one a fatal probe provoked on purpose;
-  - the marker missing from the output, or a non-zero exit status.
+  - the marker missing from the output, or a non-zero exit status;
+  - with --differential and several builds (the sanitizer and the torture build), output
+    that differs between them: a program's output does not depend on when the collector runs.
 
 Programs are deterministic by seed: `program_fuzz.py gen --seed N` prints program N again.
 Each new kind of finding is minimized by delta debugging over the top-level forms, then
