@@ -623,11 +623,11 @@ class Gen:
     def args_of(self, ctx, types, d):
         forms = []
         cost = 0
-        spec = list(types)
+        codes = list(types)
         i = 0
-        while i < len(spec):
-            t = spec[i]
-            star = i + 1 < len(spec) and spec[i + 1] == "*"
+        while i < len(codes):
+            t = codes[i]
+            star = i + 1 < len(codes) and codes[i + 1] == "*"
             count = self.r.randint(0, 4) if star else 1
             for _ in range(count):
                 tt = t
