@@ -2,7 +2,6 @@
 
 #include "core/gc.h"
 
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -235,47 +234,56 @@ static size_t mark_from_roots() {
 
 /*
 ** Sweeps cells[0..count): a marked cell loses its mark; an unmarked one gives back what it owns
-** and is tagged free, and the first `room` of those are linked in front of list, so that they
-** are handed out in address order. Returns the new head.
+** and is tagged free, and is linked in front of list, so that the cells are handed out in
+** address order. LIMITED links only the first *room of them (the torture build's short lists)
+** and counts them off *room. Returns the new head.
 */
+template <bool LIMITED>
 static Cell* sweep_cells(Cell* cells, int count, Cell* list, long* room) {
-  for (int i = count - 1; i >= 0; i--) {
-    Cell* c = &cells[i];
+  long left = LIMITED ? *room : 0;
+  for (Cell* c = cells + count; c != cells;) {
+    c--;
     if (c->mark != 0) {
       c->mark = 0;
       continue;
     }
     uint8_t tag = first_byte(c);
-    if (tag != TAG_FREE) {
-      if (tag >= TAG_STRING && tag <= TAG_VECTOR) {  // the tags that own storage
-        release(c);
+    if (static_cast<uint8_t>(tag - TAG_STRING) <= TAG_VECTOR - TAG_STRING) {  // owns storage
+      release(c);
+    }
+    c->tag = TAG_FREE;
+    if (LIMITED) {
+      if (left == 0) {
+        continue;
       }
-      c->tag = TAG_FREE;
+      left--;
     }
-    if (*room > 0) {
-      (*room)--;
-      c->b.next_free = list;
-      list = c;
-    }
+    c->b.next_free = list;
+    list = c;
+  }
+  if (LIMITED) {
+    *room = left;
   }
   return list;
 }
 
-long sweep_next_block(long room) {
+bool sweep_next_block(long* room) {
   if (Heap.sweep_next > Heap.sweep_last) {
-    return -1;
+    return false;
   }
   int b = Heap.sweep_next++;
   int count = b == Heap.sweep_last ? Heap.sweep_last_count : BLOCKSIZE;
-  long before = room;
-  Heap.free_list = sweep_cells(Heap.blocks[b], count, Heap.free_list, &room);
-  return before - room;
+  Heap.free_list = room == nullptr
+                       ? sweep_cells<false>(Heap.blocks[b], count, Heap.free_list, nullptr)
+                       : sweep_cells<true>(Heap.blocks[b], count, Heap.free_list, room);
+  return true;
 }
 
 // Sweeps the blocks still waiting from the last collection, whose live cells keep their marks
 // until then; their free cells are found again by the next sweep.
 static void finish_sweep() {
-  while (sweep_next_block(0) >= 0) {
+  long none = 0;
+  while (sweep_next_block(&none)) {
   }
 }
 
@@ -299,11 +307,10 @@ Cell* collect_garbage() {
   finish_sweep();
   mark_from_roots();
   wait_for_sweep();
-  long room = LONG_MAX;
   Cell* list = nullptr;
   for (int b = Heap.sweep_last; b >= Heap.sweep_next; b--) {  // the last block first: the list
     int count = b == Heap.sweep_last ? Heap.sweep_last_count : BLOCKSIZE;  // runs upwards
-    list = sweep_cells(Heap.blocks[b], count, list, &room);
+    list = sweep_cells<false>(Heap.blocks[b], count, list, nullptr);
   }
   Heap.sweep_next = Heap.sweep_last + 1;
   Heap.free_list = list;

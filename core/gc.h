@@ -24,10 +24,10 @@ Cell* collect_garbage();
 // blocks to sweep_next_block. Returns the number of cells the sweeps will find free (0 when
 // nothing could be reclaimed).
 size_t collect_lazily();
-// Sweeps the next block waiting for its sweep onto the free list, linking at most `room` of its
-// free cells (the others are freed all the same); returns how many it linked, or -1 when no
-// block is waiting.
-long sweep_next_block(long room);
+// Sweeps the next block waiting for its sweep onto the free list; false when no block is
+// waiting. Given room, it links at most *room of the block's free cells (the others are freed
+// all the same) and counts them off *room.
+bool sweep_next_block(long* room = nullptr);
 void mark_cell(Obj x);
 // Makes room in the mark stack for `cells` cells; false when the heap refuses it.
 bool reserve_mark_stack(size_t cells);

@@ -2,7 +2,6 @@
 
 #include "core/object.h"
 
-#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -222,15 +221,11 @@ Cell* take_cell_slowly() {
       break;
     }
 #ifdef VORAL_GC_TORTURE
-    if (TortureRoom > 0) {
-      long linked = sweep_next_block(TortureRoom);
-      if (linked >= 0) {
-        TortureRoom -= linked;
-        continue;
-      }
+    if (TortureRoom > 0 && sweep_next_block(&TortureRoom)) {
+      continue;
     }
 #else
-    if (sweep_next_block(LONG_MAX) >= 0) {
+    if (sweep_next_block()) {
       continue;
     }
 #endif
