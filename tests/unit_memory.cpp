@@ -20,13 +20,31 @@ void fresh_interpreter() { register_core(); }
 
 bool is_free(Obj x) { return tag_of(x) == TAG_FREE; }
 
-// Uses up the rest of block 0, whose cells are never reclaimed.
-void leave_block_zero() {
-  while (Heap.current_block == 0) {
+// Makes conses that nothing holds until done() is true.
+template <typename Done>
+void make_garbage_until(Done done) {
+  while (!done()) {
     int32_t mark = protect_mark();
-    new_cell();
+    cons(Nil, Nil);
     protect_reset(mark);
   }
+}
+
+// Uses up the rest of block 0, whose cells are never reclaimed.
+void leave_block_zero() {
+  make_garbage_until([] { return Heap.current_block != 0; });
+}
+
+// The text of the file at path, up to 31 bytes.
+std::string file_text(const std::string& path) {
+  FILE* f = fopen(path.c_str(), "r");
+  if (f == nullptr) {
+    return "(unreadable)";
+  }
+  char text[32] = {};
+  size_t n = fread(text, 1, sizeof text - 1, f);
+  fclose(f);
+  return std::string(text, n);
 }
 
 Obj last_cell_for_test(Obj list) {
@@ -106,11 +124,7 @@ TEST(Allocator, exhausted_cells_end_the_run) {
 TEST(Allocator, storage_ends_exactly_when_every_cell_is_held) {
   fresh_interpreter();
   set_block_limit_for_testing(2);
-  while (Heap.growing) {
-    int32_t mark = protect_mark();
-    cons(Nil, Nil);
-    protect_reset(mark);
-  }
+  make_garbage_until([] { return !Heap.growing; });
   size_t free_cells = 0;
   for (Cell* c = collect_garbage(); c != nullptr; c = c->b.next_free) {
     free_cells++;
@@ -193,41 +207,24 @@ TEST(Collector, unreachable_channel_is_flushed_and_closed) {
   protect_reset(mark);
   collect_garbage();
   EXPECT_TRUE(is_free(cell));
-  FILE* f = fopen(path.c_str(), "r");
-  ASSERT_NE(f, nullptr);
-  char text[32] = {};
-  size_t n = fread(text, 1, sizeof text - 1, f);
-  fclose(f);
-  EXPECT_EQ(std::string(text, n), "pending\n");
+  EXPECT_EQ(file_text(path), "pending\n");
 }
 
 TEST(Collector, unreachable_channel_is_closed_by_the_collection_before_its_block_is_swept) {
   fresh_interpreter();
   set_block_limit_for_testing(3);
-  auto garbage_until = [](auto done) {
-    while (!done()) {
-      int32_t mark = protect_mark();
-      cons(Nil, Nil);
-      protect_reset(mark);
-    }
-  };
-  garbage_until([] { return Heap.current_block == 2; });  // block 1: all garbage
+  make_garbage_until([] { return Heap.current_block == 2; });  // block 1: all garbage
   std::string path = testing::TempDir() + "voral_gc_lazy_channel.txt";
   int32_t mark = protect_mark();
   Obj cell = make_channel(new_channel(fopen(path.c_str(), "w"), CHANNEL_OUTPUT));
   channel_puts(PM_WRITE, channel_of(cell), "pending");
   protect_reset(mark);
   long before = CollectionCount;
-  garbage_until([before] { return CollectionCount > before; });
+  make_garbage_until([before] { return CollectionCount > before; });
 #ifndef VORAL_GC_TORTURE
   EXPECT_EQ(Heap.sweep_next, 2);  // block 1 gave the cell; the channel's block is still waiting
 #endif
-  FILE* f = fopen(path.c_str(), "r");
-  ASSERT_NE(f, nullptr);
-  char text[32] = {};
-  size_t n = fread(text, 1, sizeof text - 1, f);
-  fclose(f);
-  EXPECT_EQ(std::string(text, n), "pending\n");
+  EXPECT_EQ(file_text(path), "pending\n");
 }
 
 TEST(Collector, value_saved_on_varstack_survives) {
