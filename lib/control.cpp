@@ -95,8 +95,9 @@ Obj bi_mapcar() {
   need_finite(SymMapcar, ArgStack[base + 1]);  // the first list sets the number of calls
   int32_t fpos = StackPointers.arg + 1;
   push_arg(ArgStack[base]);
-  protect(Nil);  // the results so far, newest first
+  protect(Nil);  // the results so far, in order; tail is the last cons of them
   int32_t slot = protect_mark();
+  Obj tail = Nil;
   while (is_cons(ArgStack[base + 1])) {
     check_interrupt();  // a builtin applied to a long list checks nowhere else
     for (int32_t i = 1; i < n; i++) {
@@ -112,9 +113,15 @@ Obj bi_mapcar() {
     Obj r = apply_frame(ArgStack[fpos]);
     StackPointers.arg = fpos;
     protect(r);
-    EvalStack[slot] = cons(r, EvalStack[slot]);
+    Obj cell = cons(r, Nil);
+    if (tail == Nil) {
+      EvalStack[slot] = cell;
+    } else {
+      set_cdr(tail, cell);
+    }
+    tail = cell;
     protect_reset(slot);
   }
   StackPointers.arg = fpos - 1;
-  return reverse_in_place(EvalStack[slot]);
+  return EvalStack[slot];
 }

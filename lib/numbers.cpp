@@ -98,10 +98,9 @@ static inline bool two_args(Obj* a, Obj* b) {
   return true;
 }
 
-// Both numbers, at least one of them a flonum: the operation is done on doubles.
-static inline bool mixed_numbers(Obj a, Obj b) {
-  return is_number(a) && is_number(b);
-}
+// After the test for two fixnums: both numbers, so at least one a flonum, and the operation is
+// done on doubles.
+static inline bool mixed_numbers(Obj a, Obj b) { return is_number(a) && is_number(b); }
 
 // (+ a b) -> number
 Obj bi_plus() {
