@@ -338,11 +338,8 @@ char* new_text(size_t length) { return alloc_text(length + 1); }
 
 Obj make_string_from(char* text) {
   Cell* c = take_cell();
-  c->tag = TAG_STRING;
   c->a.text = text;
-  c->b.cdr = Nil;
-  protect(c);
-  return c;
+  return filled_cell(c, TAG_STRING, Nil);
 }
 
 Obj make_string_n(const char* text, size_t length) {

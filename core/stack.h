@@ -137,23 +137,25 @@ inline void unwind_bindings(int32_t to) {
 
 void reset_stacks();
 
-// The constructors declared in core/object.h that take a cell and protect it.
-inline Obj new_cell() {
-  Cell* c = take_cell();
-  c->tag = TAG_CONS;  // never left looking free or owning storage until the caller tags it
-  c->a.car = Nil;
-  c->b.cdr = Nil;
+// The constructors declared in core/object.h that take a cell and protect it. Each sets the first
+// word of a cell from take_cell, and filled_cell does the rest: nothing is allocated between.
+inline Obj filled_cell(Cell* c, uint8_t tag, Obj second) {
+  c->tag = tag;
+  c->b.cdr = second;
   protect(c);
   return c;
 }
 
+inline Obj new_cell() {
+  Cell* c = take_cell();
+  c->a.car = Nil;
+  return filled_cell(c, TAG_CONS, Nil);  // never left looking free or owning storage
+}
+
 inline Obj make_fixnum_cell(int32_t n) {
   Cell* c = take_cell();
-  c->tag = TAG_FIXNUM;
   c->a.fixnum = n;
-  c->b.cdr = Nil;
-  protect(c);
-  return c;
+  return filled_cell(c, TAG_FIXNUM, Nil);
 }
 
 inline Obj make_fixnum(int32_t n) {
@@ -165,18 +167,12 @@ inline Obj make_fixnum(int32_t n) {
 
 inline Obj make_flonum(double d) {
   Cell* c = take_cell();
-  c->tag = TAG_FLONUM;
   c->a.flonum = d;
-  c->b.cdr = Nil;
-  protect(c);
-  return c;
+  return filled_cell(c, TAG_FLONUM, Nil);
 }
 
 inline Obj cons(Obj a, Obj d) {
   Cell* c = take_cell();
-  c->tag = TAG_CONS;
   c->a.car = a;
-  c->b.cdr = d;
-  protect(c);
-  return c;
+  return filled_cell(c, TAG_CONS, d);
 }
