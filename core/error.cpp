@@ -52,7 +52,7 @@ static void restore_frame(const CatchFrame* frame) {
 
 [[noreturn]] static void resume_at_innermost() {
   if (CatchDepth < 0) {
-    fatal_error("no catch for this tag");  // only possible before the top level exists
+    fatal_error(ErrorTable[ERR_NO_CATCH]);  // only possible before the top level exists
   }
   siglongjmp(CatchStack[CatchDepth].resume, 1);
 }
@@ -81,7 +81,7 @@ static Obj run_protected(CatchRoutine routine, Obj argument, Obj tag, bool inter
     return cdr(ThrowRecord);
   }
   if (index == 0) {
-    signal_error(SymTry, "no catch for this tag", thrown);
+    signal_error(SymTry, ERR_NO_CATCH, thrown);
   }
   restore_frame(frame);
   CatchDepth = index - 1;

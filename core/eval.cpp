@@ -58,12 +58,12 @@ Obj frame_to_list() {
 
 void eval_depth_exceeded() {
   StackPointers.depth -= 11;  // leave room for the break loop to evaluate
-  signal_error(SymEval, "eval depth over 100", nullptr);
+  signal_error(SymEval, ERR_EVAL_TOO_DEEP, nullptr);
 }
 
 void unbound_symbol(Obj x) {
   push_depth(x);  // so that ss shows what was being looked up
-  signal_error(SymEval, "unbound symbol", x);
+  signal_error(SymEval, ERR_UNBOUND_SYMBOL, x);
 }
 
 // Checks a parameter list and returns its length; a dotted tail is ignored.
@@ -591,7 +591,9 @@ static Obj quoted_argument(Obj form) {
   return is_cons(rest) ? car(rest) : Nil;
 }
 
-[[noreturn]] static void undefined_function(Obj f) { signal_error(SymEval, "undefined function", f); }
+[[noreturn]] static void undefined_function(Obj f) {
+  signal_error(SymEval, ERR_UNDEFINED_FUNCTION, f);
+}
 
 // Forms in function position are evaluated without depth frames, so their nesting counts
 // against the depth limit here. As at the limit itself, room is left for the break loop.
@@ -599,7 +601,7 @@ static Obj quoted_argument(Obj form) {
   if (StackPointers.depth > EVAL_DEPTH_LIMIT - 11) {
     StackPointers.depth = EVAL_DEPTH_LIMIT - 11;
   }
-  signal_error(SymEval, "eval depth over 100", nullptr);
+  signal_error(SymEval, ERR_EVAL_TOO_DEEP, nullptr);
 }
 
 /*

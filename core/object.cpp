@@ -212,7 +212,7 @@ Cell* take_cell_slowly() {
     torture_shorten_free_list();
 #endif
     if (Heap.free_list == nullptr) {
-      fatal_error("cons-cell storage exhausted");
+      fatal_error(ErrorTable[ERR_CELLS_EXHAUSTED]);
     }
   }
   c = Heap.free_list;

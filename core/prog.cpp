@@ -42,7 +42,7 @@ static inline void aim_go(Obj label) {
   push_depth(form);
   push_arg(cdr(form));
   if (!is_cons(cdr(form))) {
-    signal_error(SymGo, "label required", nullptr);
+    signal_error(SymGo, ERR_LABEL_REQUIRED, nullptr);
   }
   aim_go(car(cdr(form)));
 }
@@ -187,7 +187,7 @@ static Obj run_body(Obj statements) {
     }
     Obj at = find_label(statements, GoLabel);
     if (!is_cons(at)) {
-      signal_error(SymGo, "no such label", GoLabel);
+      signal_error(SymGo, ERR_NO_SUCH_LABEL, GoLabel);
     }
     from = cdr(at);
   }
@@ -197,11 +197,11 @@ static Obj run_body(Obj statements) {
 Obj bi_prog() {
   Obj args = special_args();
   if (!is_cons(args)) {
-    signal_error(SymProg, "bad variable list", Nil);
+    signal_error(SymProg, ERR_BAD_VARIABLE_LIST, Nil);
   }
   Obj variables = car(args);
   if (!is_list(variables)) {
-    signal_error(SymProg, "bad variable list", variables);
+    signal_error(SymProg, ERR_BAD_VARIABLE_LIST, variables);
   }
   int bound = 0;
   for (Obj p = variables; is_cons(p); p = cdr(p)) {
@@ -229,7 +229,7 @@ Obj bi_prog() {
 Obj bi_go() {
   Obj args = special_args();
   if (!is_cons(args)) {
-    signal_error(SymGo, "label required", nullptr);
+    signal_error(SymGo, ERR_LABEL_REQUIRED, nullptr);
   }
   GoLabel = car(args);
   throw_to(GoTag, GoTag);

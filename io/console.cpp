@@ -104,7 +104,7 @@ void take_interrupt() {
   if (run_mode != 0) {
     exit_program(0);
   }
-  signal_error(SymEval, "interrupted", nullptr);
+  signal_error(SymEval, ERR_INTERRUPTED, nullptr);
 }
 
 // An interrupt that is pending when a console line is read, or that came while it was typed,

@@ -49,7 +49,9 @@ static void token_add(TokenArea* t, int c) {
   t->text[t->length] = '\0';
 }
 
-[[noreturn]] static void read_error(const char* message) { signal_error(SymRead, message, nullptr); }
+[[noreturn]] static void read_error(int error_index) {
+  signal_error(SymRead, error_index, nullptr);
+}
 
 // Gives up the rest of the current line after a scanning error, so that the next read starts
 // on the following line with no token held over from before the error.
@@ -90,7 +92,7 @@ static int next_char(Channel* ch) {
       // The long line is dropped whole: the next read starts on the following line.
       ch->current_char = c;
       abandon_line(ch);
-      signal_error(SymRead, "line too long", scratch_string(ch->buffer));
+      signal_error(SymRead, ERR_LINE_TOO_LONG, scratch_string(ch->buffer));
     }
     ch->buffer[ch->length++] = static_cast<char>(c);
   }
@@ -170,7 +172,7 @@ static uint16_t scan_string(Channel* ch) {
   }
   if (c != '"') {
     abandon_line(ch);
-    signal_error(SymRead, "broken string", scratch_string(t->text));
+    signal_error(SymRead, ERR_BROKEN_STRING, scratch_string(t->text));
   }
   next_char(ch);
   return TOK_STRING;
@@ -194,7 +196,7 @@ static uint16_t scan_quoted_symbol(Channel* ch) {
   token_add(t, '|');
   if (c != '|') {
     abandon_line(ch);
-    signal_error(SymRead, "broken atom", scratch_string(t->text));
+    signal_error(SymRead, ERR_BROKEN_ATOM, scratch_string(t->text));
   }
   next_char(ch);
   return TOK_SYMBOL;
@@ -341,7 +343,7 @@ static Obj list3(Obj a, Obj b, Obj c) {
 
 static bool contains_comma(Obj x, int depth) {
   if (depth > READ_DEPTH_LIMIT) {
-    read_error("nesting too deep");
+    read_error(ERR_NESTING_TOO_DEEP);
   }
   if (!is_cons(x)) {
     return false;
@@ -376,7 +378,7 @@ static bool contains_comma(Obj x, int depth) {
 // so a long backquoted list costs a few protection slots, not a few per element.
 static Obj expand_backquote(Obj x, int depth) {
   if (depth > READ_DEPTH_LIMIT) {
-    read_error("nesting too deep");
+    read_error(ERR_NESTING_TOO_DEEP);
   }
   if (x == Nil) {
     return Nil;
@@ -439,18 +441,18 @@ static Obj read_list(Channel* ch, bool in_backquote, int depth, uint16_t closer)
     list_append(&lb, read_object(ch, in_backquote, depth + 1));
   }
   if (t == TOK_EOF) {
-    read_error("unexpected end of file");
+    read_error(ERR_UNEXPECTED_EOF);
   }
   if (t == TOK_DOT) {
     skip_newlines(ch, true);
     set_cdr(lb.tail, read_object(ch, in_backquote, depth + 1));
     t = skip_newlines(ch, false);
     if (t != TOK_CLOSE_PAREN && t != TOK_CLOSE_BRACE) {
-      read_error("dot notation error");
+      read_error(ERR_DOT_NOTATION);
     }
   }
   if (t != closer) {
-    read_error(t == TOK_CLOSE_PAREN ? "{ ... ) is not allowed" : "( ... } is not allowed");
+    read_error(t == TOK_CLOSE_PAREN ? ERR_PAREN_CLOSES_BRACE : ERR_BRACE_CLOSES_PAREN);
   }
   ch->current_token = next_token(ch);
   return list_end(&lb);
@@ -458,7 +460,7 @@ static Obj read_list(Channel* ch, bool in_backquote, int depth, uint16_t closer)
 
 static Obj read_vector(Channel* ch, bool in_backquote, int depth) {
   if (skip_newlines(ch, true) == TOK_CLOSE_BRACKET) {
-    read_error("vector has no element");
+    read_error(ERR_EMPTY_VECTOR);
   }
   ListBuilder lb;
   list_begin(&lb);
@@ -469,7 +471,7 @@ static Obj read_vector(Channel* ch, bool in_backquote, int depth) {
       break;
     }
     if (t == TOK_EOF) {
-      read_error("unexpected end of file");
+      read_error(ERR_UNEXPECTED_EOF);
     }
     list_append(&lb, read_object(ch, in_backquote, depth + 1));
     n++;
@@ -486,7 +488,7 @@ static Obj read_vector(Channel* ch, bool in_backquote, int depth) {
 
 static Obj read_object(Channel* ch, bool in_backquote, int depth) {
   if (depth > READ_DEPTH_LIMIT) {
-    read_error("nesting too deep");
+    read_error(ERR_NESTING_TOO_DEEP);
   }
   uint16_t t = skip_newlines(ch, false);
   switch (t) {
@@ -518,8 +520,7 @@ static Obj read_object(Channel* ch, bool in_backquote, int depth) {
         ch->current_token = next_token(ch);
       }
       if (!in_backquote) {
-        read_error(at ? "'@' outside a back-quoted s-expression"
-                      : "',' outside a back-quoted s-expresion");
+        read_error(at ? ERR_AT_OUTSIDE_BACKQUOTE : ERR_COMMA_OUTSIDE_BACKQUOTE);
       }
       Obj x = read_object(ch, in_backquote, depth + 1);
       return cons(at ? CommaAtMarker : CommaMarker, x);
@@ -561,13 +562,13 @@ static Obj read_object(Channel* ch, bool in_backquote, int depth) {
   ch->current_token = next_token(ch);
   switch (t) {
     case TOK_CLOSE_PAREN:
-      read_error("unexpected ')'");
+      read_error(ERR_UNEXPECTED_PAREN);
     case TOK_DOT:
-      read_error("unexpected '.'");
+      read_error(ERR_UNEXPECTED_DOT);
     case TOK_CLOSE_BRACKET:
-      read_error("unexpected ']'");
+      read_error(ERR_UNEXPECTED_BRACKET);
     default:
-      read_error("unexpected '}'");
+      read_error(ERR_UNEXPECTED_BRACE);
   }
 }
 

@@ -21,9 +21,6 @@
 #include "core/stack.h"
 #include "io/channel.h"
 
-static const char* const MSG_CIRCULAR = "circular list";
-static const char* const MSG_TOO_DEEP = "nesting too deep";
-
 static Obj truth(bool b) { return b ? SymT : Nil; }
 
 // ---------------------------------------------------------------------------------------------
@@ -66,7 +63,7 @@ static bool walk_cycled(CdrWalk* w, Obj x) {
 static Obj walk_next(CdrWalk* w, Obj who, Obj x) {
   Obj next = cdr(x);
   if (is_cons(next) && walk_cycled(w, next)) {
-    signal_error(who, MSG_CIRCULAR, w->list);
+    signal_error(who, ERR_CIRCULAR_LIST, w->list);
   }
   return next;
 }
@@ -160,7 +157,7 @@ static const PathWatch PATH_START = {nullptr, nullptr, 0, 1};
 // The finder of a frame entered at (a, b) below a frame whose finder is outer.
 static PathWatch path_enter(Obj who, PathWatch outer, Obj a, Obj b) {
   if (a == outer.a && b == outer.b) {
-    signal_error(who, MSG_TOO_DEEP, nullptr);
+    signal_error(who, ERR_NESTING_TOO_DEEP, nullptr);
   }
   if (++outer.steps == outer.span) {
     outer.a = a;
@@ -272,7 +269,7 @@ static bool equal_walk(Obj who, Obj a, Obj b) {
       f->a_cycled = f->a_cycled || (is_cons(a) && walk_cycled(&f->wa, a));
       f->b_cycled = f->b_cycled || (is_cons(b) && walk_cycled(&f->wb, b));
       if (f->a_cycled && f->b_cycled) {
-        signal_error(who, MSG_CIRCULAR, f->wa.list);
+        signal_error(who, ERR_CIRCULAR_LIST, f->wa.list);
       }
       if (is_cons(a)) {
         if (!is_cons(b)) {
@@ -510,7 +507,7 @@ Obj bi_nconc() {
     Obj last = last_cons_of(SymNconc, l);
     for (int32_t j = 0; j < joined; j++) {
       if (NconcLasts[j] == last) {
-        signal_error(SymNconc, MSG_CIRCULAR, l);
+        signal_error(SymNconc, ERR_CIRCULAR_LIST, l);
       }
     }
     NconcLasts[joined++] = last;

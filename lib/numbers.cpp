@@ -62,7 +62,7 @@ static Obj arith(Obj who, ArithOp op) {
         return make_fixnum(wrap(bits(x) * bits(y)));
       case OP_DIV:
         if (y == 0) {
-          signal_error(who, "division by zero", b);
+          signal_error(who, ERR_DIVISION_BY_ZERO, b);
         }
         if (y == -1) {
           return make_fixnum(wrap(0u - bits(x)));  // the most negative fixnum stays itself
@@ -167,7 +167,7 @@ Obj bi_remainder() {
   int32_t x = need_fixnum(SymRemainder, arg(0));
   int32_t y = need_fixnum(SymRemainder, arg(1));
   if (y == 0) {
-    signal_error(SymRemainder, "division by zero", arg(1));
+    signal_error(SymRemainder, ERR_DIVISION_BY_ZERO, arg(1));
   }
   if (y == -1) {
     return make_fixnum(0);  // x % -1 would trap for the most negative fixnum

@@ -112,7 +112,7 @@ Obj bi_readin() {
   need_args(SymReadin, 1, 1);
   int32_t n = need_fixnum(SymReadin, arg(0));
   if (n > READIN_LIMIT) {
-    signal_error(SymReadin, "string overflow", nullptr);
+    signal_error(SymReadin, ERR_STRING_OVERFLOW, nullptr);
   }
   char area[READIN_LIMIT + 1];
   int32_t count = n < 0 ? 0 : n;
@@ -161,7 +161,7 @@ Obj bi_fgets() {
   while (c != -1 && c != '\n') {
     if (c != '\r') {
       if (line.length >= FGETS_LINE_MAX) {
-        signal_error(SymFgets, "line too long", arg(0));
+        signal_error(SymFgets, ERR_LINE_TOO_LONG, arg(0));
       }
       text_add(&line, static_cast<char>(c));
     }

@@ -14,9 +14,6 @@
 #include "core/stack.h"
 #include "lib/lists.h"
 
-static const char* const MSG_CIRCULAR = "circular list";
-static const char* const MSG_BAD_ALIST_ELEMENT = "bad alist element";
-
 static Obj plist_of(Obj sym) { return as_symbol(sym)->plist; }
 static void set_plist_of(Obj sym, Obj plist) { as_symbol(sym)->plist = plist; }
 
@@ -45,7 +42,7 @@ static Obj walk_next(PlistWalk* w, Obj x) {
     return next;
   }
   if (next == w->saved) {
-    signal_error(w->who, MSG_CIRCULAR, w->list);
+    signal_error(w->who, ERR_CIRCULAR_LIST, w->list);
   }
   if (++w->steps == w->span) {
     w->saved = next;
@@ -171,7 +168,7 @@ static Obj find_association(Obj who, bool by_identity) {
   auto matches = [&](Obj x) {
     Obj e = car(x);
     if (!is_cons(e)) {
-      signal_error(who, MSG_BAD_ALIST_ELEMENT, e);
+      signal_error(who, ERR_BAD_ALIST_ELEMENT, e);
     }
     Obj k = car(e);
     if (k == key) {

@@ -23,7 +23,7 @@ Obj vector_call(Obj v, Obj index_forms, int mode) {
       return v;
     }
     if (!is_vector(v)) {
-      signal_error(SymEval, "too many dimensions", nullptr);
+      signal_error(SymEval, ERR_TOO_MANY_DIMENSIONS, nullptr);
     }
     Obj index;
     if (mode == CALL_FRAME) {
@@ -33,11 +33,11 @@ Obj vector_call(Obj v, Obj index_forms, int mode) {
       index_forms = cdr(index_forms);
     }
     if (!is_fixnum(index)) {
-      signal_error(SymEval, "bad vector index", index);
+      signal_error(SymEval, ERR_BAD_VECTOR_INDEX, index);
     }
     int32_t i = fixnum_value(index);
     if (i < 0 || i >= vector_length(v)) {
-      signal_error(SymEval, "vector index out of range", index);
+      signal_error(SymEval, ERR_VECTOR_INDEX_RANGE, index);
     }
     v = vector_elements(v)[i];
     EvalStack[slot] = v;
@@ -49,7 +49,7 @@ Obj bi_vector() {
   need_args(SymVector, 1, 1);
   Obj n = arg(0);
   if (!is_fixnum(n) || fixnum_value(n) < 1 || fixnum_value(n) > VECTOR_MAX_ELEMENTS) {
-    signal_error(SymVector, "bad vector size", n);
+    signal_error(SymVector, ERR_BAD_VECTOR_SIZE, n);
   }
   return make_vector(fixnum_value(n));
 }
@@ -64,29 +64,29 @@ Obj bi_is_vector() {
 Obj bi_store() {
   Obj args = special_args();
   if (!is_cons(args) || !is_cons(cdr(args)) || cdr(cdr(args)) != Nil) {
-    signal_error(SymStore, "wrong number of args", nullptr);
+    signal_error(SymStore, ERR_WRONG_ARG_COUNT, nullptr);
   }
   Obj slot_form = car(args);
   if (!is_cons(slot_form)) {
-    signal_error(SymStore, "bad slot", slot_form);
+    signal_error(SymStore, ERR_BAD_SLOT, slot_form);
   }
   Obj v = eval_form(car(slot_form));
   if (!is_vector(v)) {
-    signal_error(SymStore, "bad slot", slot_form);
+    signal_error(SymStore, ERR_BAD_SLOT, slot_form);
   }
   protect(v);
   int32_t slot = protect_mark();
   for (Obj forms = cdr(slot_form);; forms = cdr(forms)) {
     if (!is_cons(forms)) {
-      signal_error(SymStore, "bad slot", slot_form);
+      signal_error(SymStore, ERR_BAD_SLOT, slot_form);
     }
     Obj index = eval_form(car(forms));
     if (!is_fixnum(index)) {
-      signal_error(SymStore, "bad index", index);
+      signal_error(SymStore, ERR_BAD_INDEX, index);
     }
     int32_t i = fixnum_value(index);
     if (i < 0 || i >= vector_length(v)) {
-      signal_error(SymStore, "index out of range", index);
+      signal_error(SymStore, ERR_INDEX_RANGE, index);
     }
     if (cdr(forms) == Nil) {
       Obj value = eval_form(car(cdr(args)));
@@ -95,7 +95,7 @@ Obj bi_store() {
     }
     v = vector_elements(v)[i];
     if (!is_vector(v)) {
-      signal_error(SymStore, "too many dimensions", nullptr);
+      signal_error(SymStore, ERR_TOO_MANY_DIMENSIONS, nullptr);
     }
     EvalStack[slot] = v;
   }
