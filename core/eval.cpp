@@ -387,17 +387,17 @@ static inline uint32_t bits(int32_t n) { return static_cast<uint32_t>(n); }
     case LEAF_MUL:
       return leaf_result(bits(a) * bits(b));
     case LEAF_LESS:
-      return a < b ? SymT : Nil;
+      return truth(a < b);
     case LEAF_GREATER:
-      return a > b ? SymT : Nil;
+      return truth(a > b);
     case LEAF_LESS_EQUAL:
-      return a <= b ? SymT : Nil;
+      return truth(a <= b);
     case LEAF_GREATER_EQUAL:
-      return a >= b ? SymT : Nil;
+      return truth(a >= b);
     case LEAF_EQUAL:
-      return a == b ? SymT : Nil;
+      return truth(a == b);
     default:
-      return a != b ? SymT : Nil;
+      return truth(a != b);
   }
 }
 

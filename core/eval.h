@@ -112,3 +112,6 @@ extern Obj SymMlambda;
 extern Obj SymStdin;
 extern Obj SymStdout;
 extern Obj SymStderr;
+
+// t for true, nil for false: what every predicate returns.
+inline Obj truth(bool b) { return b ? SymT : Nil; }

@@ -149,7 +149,7 @@ Obj bi_prlen() {
 // (stream? object) -> t for an open channel
 Obj bi_is_stream() {
   need_args(SymIsStream, 1, 1);
-  return is_channel(arg(0)) ? SymT : Nil;
+  return truth(is_channel(arg(0)));
 }
 
 // (pp object [channel]) -> object

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/builtins.h"
+#include "core/cycle.h"
 #include "core/error.h"
 #include "core/eval.h"
 #include "core/stack.h"
@@ -25,29 +26,8 @@ void init_reader() {
 }
 
 // The text of the token being scanned is kept in its channel's TokenArea, since a token read
-// ahead must outlive reads from other channels. It grows as needed: a string continued over many
-// lines has no length limit.
-static void token_clear(TokenArea* t) {
-  t->length = 0;
-  if (t->text == nullptr) {
-    t->capacity = 1100;
-    t->text = static_cast<char*>(alloc_memory(t->capacity));
-  }
-  t->text[0] = '\0';
-}
-
-static void token_add(TokenArea* t, int c) {
-  if (t->length + 2 > t->capacity) {
-    size_t capacity = t->capacity * 2;
-    char* grown = static_cast<char*>(alloc_memory(capacity));
-    memcpy(grown, t->text, t->length);
-    free(t->text);
-    t->text = grown;
-    t->capacity = capacity;
-  }
-  t->text[t->length++] = static_cast<char>(c);
-  t->text[t->length] = '\0';
-}
+// ahead must outlive reads from other channels.
+static void token_add(TokenArea* t, int c) { text_add(&t->spelling, static_cast<char>(c)); }
 
 [[noreturn]] static void read_error(int error_index) {
   signal_error(SymRead, error_index, nullptr);
@@ -140,7 +120,7 @@ static bool is_sjis_lead(int c) {
 
 static uint16_t scan_string(Channel* ch) {
   TokenArea* t = &ch->token;
-  token_clear(t);
+  text_clear(&t->spelling);
   int c = next_char(ch);
   while (c != '"' && c != '\n' && c != -1) {
     if (is_sjis_lead(c)) {
@@ -172,7 +152,7 @@ static uint16_t scan_string(Channel* ch) {
   }
   if (c != '"') {
     abandon_line(ch);
-    signal_error(SymRead, ERR_BROKEN_STRING, scratch_string(t->text));
+    signal_error(SymRead, ERR_BROKEN_STRING, scratch_string(t->spelling.text));
   }
   next_char(ch);
   return TOK_STRING;
@@ -180,7 +160,7 @@ static uint16_t scan_string(Channel* ch) {
 
 static uint16_t scan_quoted_symbol(Channel* ch) {
   TokenArea* t = &ch->token;
-  token_clear(t);
+  text_clear(&t->spelling);
   token_add(t, '|');
   int c = next_char(ch);
   while (c != '|' && c != '\n' && c != -1) {
@@ -196,7 +176,7 @@ static uint16_t scan_quoted_symbol(Channel* ch) {
   token_add(t, '|');
   if (c != '|') {
     abandon_line(ch);
-    signal_error(SymRead, ERR_BROKEN_ATOM, scratch_string(t->text));
+    signal_error(SymRead, ERR_BROKEN_ATOM, scratch_string(t->spelling.text));
   }
   next_char(ch);
   return TOK_SYMBOL;
@@ -311,12 +291,12 @@ static uint16_t next_token(Channel* ch) {
         break;
     }
     TokenArea* t = &ch->token;
-    token_clear(t);
+    text_clear(&t->spelling);
     while (!ends_atom(c)) {
       token_add(t, c);
       c = next_char(ch);
     }
-    return static_cast<uint16_t>(parse_number(t->text, &t->fixnum, &t->flonum));
+    return static_cast<uint16_t>(parse_number(t->spelling.text, &t->fixnum, &t->flonum));
   }
 }
 
@@ -352,22 +332,15 @@ static bool contains_comma(Obj x, int depth) {
     return true;
   }
   // A cdr chain made circular at read time (by !form) has been searched in full once it comes
-  // round: Brent's cycle finder, the saved cons jumping ahead after 1, 2, 4 ... steps.
-  Obj saved = x;
-  uint32_t steps = 0;
-  uint32_t span = 1;
+  // round.
+  CycleWalk walk = cycle_walk_from(x);
   while (is_cons(x)) {
     if (contains_comma(car(x), depth + 1)) {
       return true;
     }
     x = cdr(x);
-    if (x == saved) {
+    if (cycle_walk_returns(&walk, x)) {
       break;
-    }
-    if (++steps == span) {
-      saved = x;
-      steps = 0;
-      span *= 2;
     }
   }
   return false;
@@ -535,12 +508,12 @@ static Obj read_object(Channel* ch, bool in_backquote, int depth) {
       return v;
     }
     case TOK_STRING: {
-      Obj s = make_string_n(ch->token.text, ch->token.length);
+      Obj s = make_string_n(ch->token.spelling.text, ch->token.spelling.length);
       ch->current_token = next_token(ch);
       return s;
     }
     case TOK_SYMBOL: {
-      Obj s = intern(ch->token.text);
+      Obj s = intern(ch->token.spelling.text);
       ch->current_token = next_token(ch);
       return s;
     }

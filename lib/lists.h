@@ -1,6 +1,7 @@
 // lib/lists.h: list routines that other units use.
 #pragma once
 
+#include "core/cycle.h"
 #include "core/object.h"
 
 // Structural equality: same object; or same type and equal contents (numbers by value within
@@ -21,3 +22,24 @@ Obj reverse_in_place(Obj list);
 // True when some top-level element of list is the very object; false when a circular list has
 // been searched round its cycle. Never signals.
 bool member_eq(Obj x, Obj list);
+
+// A walk along a cdr chain that signals "circular list", with the list as culprit, once the
+// chain turns out to run in a cycle. walk_begin, then walk_next from cons to cons.
+struct CdrWalk {
+  Obj list;  // the culprit of "circular list"
+  CycleWalk cycle;
+};
+inline void walk_begin(CdrWalk* w, Obj list) {
+  w->list = list;
+  w->cycle = cycle_walk_from(list);
+}
+[[noreturn]] void signal_circular(Obj who, const CdrWalk* w);
+// The cdr of x, the cons the walk stands on; signals on behalf of who when following it closes
+// a cycle.
+inline Obj walk_next(CdrWalk* w, Obj who, Obj x) {
+  Obj next = cdr(x);
+  if (is_cons(next) && cycle_walk_returns(&w->cycle, next)) {
+    signal_circular(who, w);
+  }
+  return next;
+}

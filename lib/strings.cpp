@@ -19,8 +19,6 @@
 // strconc, symconc, downcase and upcase refuse results longer than this.
 constexpr size_t TEXT_LIMIT = 1024;
 
-static Obj truth(bool b) { return b ? SymT : Nil; }
-
 // A byte as the signed value the dialect shows for characters.
 static int32_t signed_byte(char c) { return static_cast<int32_t>(static_cast<signed char>(c)); }
 

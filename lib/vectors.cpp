@@ -57,7 +57,7 @@ Obj bi_vector() {
 // (vector? object) -> t for a vector
 Obj bi_is_vector() {
   need_args(SymIsVector, 1, 1);
-  return is_vector(arg(0)) ? SymT : Nil;
+  return truth(is_vector(arg(0)));
 }
 
 // (store (vector-form index-form...) value-form) -> the value stored
