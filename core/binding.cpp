@@ -209,10 +209,8 @@ static Obj define_value(Obj who, uint8_t kind) {
   make_kind(sym, kind);
   Obj value = eval_form(car(cdr(args)));
   as_symbol(sym)->value.obj = value;
-  for (Obj p = cdr(cdr(args)); is_cons(p); p = cdr(p)) {
-    value = eval_form(car(p));
-  }
-  return value;
+  Obj rest = cdr(cdr(args));
+  return is_cons(rest) ? eval_body(rest) : value;
 }
 
 // (var symbol form [form...]) -> the value of the last form

@@ -60,7 +60,7 @@ static void restore_frame(const CatchFrame* frame) {
 // The one place that makes catch frames. With intercept set, a throw that the tag does not
 // catch still stops here: the frame's state is restored, *passing is set and nullptr returned,
 // so that the caller can tidy up and continue the throw with continue_throw().
-static Obj run_protected(CatchRoutine routine, Obj argument, Obj tag, bool intercept,
+static Obj run_protected(CatchRoutine routine, void* context, Obj tag, bool intercept,
                          bool* passing) {
   if (CatchDepth + 1 >= CATCH_STACK_SIZE) {
     fatal_error(ErrorTable[ERR_CATCH_STACK_OVERFLOW]);
@@ -70,7 +70,7 @@ static Obj run_protected(CatchRoutine routine, Obj argument, Obj tag, bool inter
   CatchTags[index] = tag;
   frame->saved = StackPointers;
   if (sigsetjmp(frame->resume, 0) == 0) {
-    Obj value = routine(argument);
+    Obj value = routine(context);
     CatchDepth = index - 1;
     return value;
   }
@@ -92,17 +92,19 @@ static Obj run_protected(CatchRoutine routine, Obj argument, Obj tag, bool inter
   resume_at_innermost();
 }
 
-Obj catch_call(CatchRoutine routine, Obj argument, Obj tag) {
-  return run_protected(routine, argument, tag, false, nullptr);
+Obj catch_call(CatchRoutine routine, void* context, Obj tag) {
+  return run_protected(routine, context, tag, false, nullptr);
 }
 
-Obj catch_eval(Obj form, Obj tag) { return catch_call(eval_form, form, tag); }
+static Obj eval_context(void* form) { return eval_form(static_cast<Obj>(form)); }
+
+Obj catch_eval(Obj form, Obj tag) { return catch_call(eval_context, form, tag); }
 
 void continue_throw() { resume_at_innermost(); }
 
-Obj catch_call_passing(CatchRoutine routine, Obj argument, bool* passing) {
+Obj catch_call_passing(CatchRoutine routine, void* context, bool* passing) {
   static Obj pass_tag = make_marker("<pass>");  // equal to no thrown tag, so nothing is caught
-  return run_protected(routine, argument, pass_tag, true, passing);
+  return run_protected(routine, context, pass_tag, true, passing);
 }
 
 void throw_to(Obj value, Obj tag) {
@@ -230,7 +232,7 @@ Obj bi_protect() {
   PrintFlag = quiet == Nil ? 1 : 0;
   ErrorFlag = 0;
   bool passing = false;
-  Obj r = run_protected(eval_form, car(args), ErrorTag, true, &passing);
+  Obj r = run_protected(eval_context, car(args), ErrorTag, true, &passing);
   int failed = ErrorFlag;
   ProtectFlag = saved_protect;
   PrintFlag = saved_print;

@@ -32,7 +32,7 @@ union SymbolValue {
 
 struct Symbol {
   uint8_t kind;
-  uint8_t leaf_op;  // an operator eval_cons may do in place (a LeafOp of core/eval.cpp): set
+  uint8_t leaf_op;  // an operator the fast paths do in place (a LeafOp of core/fastpath.cpp): set
                     // only with the builtin's routine, and copied and saved along with it
   SymbolValue value;
   Obj plist;

@@ -172,21 +172,24 @@ static bool ends_with_ignoring_case(const char* name, const char* suffix) {
   return n >= k && strcasecmp(name + n - k, suffix) == 0;
 }
 
-// The channel a load is reading through: closed when the load ends, normally or not.
-static Channel* LoadChannels[CATCH_STACK_SIZE];
-static int LoadDepth;
+// A load in progress: the channel it reads through (closed when the load ends, normally or
+// not), and whether it echoes the values.
+struct LoadRun {
+  Channel* channel;
+  bool echo;
+};
 
-static Obj load_forms(Obj echo) {
-  Channel* ch = LoadChannels[LoadDepth - 1];
+static Obj load_forms(void* context) {
+  const LoadRun* run = static_cast<const LoadRun*>(context);
   int32_t mark = protect_mark();
   for (;;) {
     protect_reset(mark);
-    Obj x = read_sexpr(ch, false);
+    Obj x = read_sexpr(run->channel, false);
     if (x == SymEof) {
       return Nil;
     }
     Obj value = eval_form(x);
-    if (echo != Nil && value != Nil) {
+    if (run->echo && value != Nil) {
       channel_puts(PM_WRITE, StdoutChannel, "# load: ");
       print_object(PM_WRITE, value, StdoutChannel, 0);
       channel_puts(PM_WRITE, StdoutChannel, "\n");
@@ -213,16 +216,12 @@ void load_file(Obj file, bool echo) {
   if (stream == nullptr) {
     signal_error(SymLoad, ERR_CANT_OPEN_FILE, file);
   }
-  if (LoadDepth >= CATCH_STACK_SIZE) {
-    fclose(stream);
-    fatal_error(ErrorTable[ERR_CATCH_STACK_OVERFLOW]);
-  }
-  LoadChannels[LoadDepth++] = new_channel(stream, CHANNEL_INPUT);
+  LoadRun run = {new_channel(stream, CHANNEL_INPUT), echo};
   // The loaded forms run under a frame that lets every throw pass, so the file is closed
   // however its loading ends.
   bool passing = false;
-  catch_call_passing(load_forms, echo ? SymT : Nil, &passing);
-  close_channel(LoadChannels[--LoadDepth]);
+  catch_call_passing(load_forms, &run, &passing);
+  close_channel(run.channel);
   if (passing) {
     continue_throw();
   }

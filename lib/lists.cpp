@@ -165,7 +165,7 @@ static bool enters(Obj a, Obj b) {
 */
 static bool equal_walk(Obj who, Obj a, Obj b) {
   size_t depth = 0;
-  CycleWalk outer = cycle_walk_from(nullptr);  // the finder of the frame that the pair (a, b) lies in
+  CycleWalk outer = cycle_walk_from(nullptr);  // the finder of the frame (a, b) lies in
   for (;;) {
     if (!enters(a, b)) {
       if (!equal_atoms(a, b)) {

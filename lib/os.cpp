@@ -60,11 +60,7 @@ Obj bi_getenv() {
   if (value != nullptr) {
     return make_string(value);
   }
-  Obj result = Nil;
-  for (Obj rest = cdr(args); is_cons(rest); rest = cdr(rest)) {  // args stays on ArgStack
-    result = eval_form(car(rest));
-  }
-  return result;
+  return eval_body(cdr(args));  // args stays on ArgStack
 }
 
 // (readin n) -> string
