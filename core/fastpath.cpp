@@ -62,9 +62,9 @@ void mark_leaf_operators() {
   }
 }
 
-// True when `levels` nested forms could start as the general path starts them without
-// stopping: no interrupt waiting, no depth limit, and room on the stacks for their depth
-// frames, a new cell, and their argument frames (`args` entries in all).
+// True when the general path could take a form here, and forms nested up to `levels` deeper in
+// it, without stopping: no interrupt waiting, no depth limit, and room on the stacks for their
+// depth frames, a new cell, and their argument frames (`args` entries in all).
 [[gnu::always_inline]] static inline bool fast_room(int32_t levels, int32_t args) {
   const StackPointersT& sp = StackPointers;
   return InterruptRequested == 0 && sp.depth + levels <= EVAL_DEPTH_LIMIT &&
@@ -324,10 +324,8 @@ static inline bool is_go_statement(Obj x) {
 // anything on the way could stop (a depth limit, an interrupt, a full stack, a missing label),
 // the form is evaluated instead, which signals or throws as the general path does.
 static inline void take_go(Obj form) {
-  const StackPointersT& sp = StackPointers;
   Obj rest = cdr(form);
-  if (sp.depth <= EVAL_DEPTH_LIMIT && InterruptRequested == 0 && sp.depth + 1 < sp.protect &&
-      sp.arg + 1 < ARG_STACK_SIZE && is_cons(rest)) [[likely]] {
+  if (fast_room(0, 1) && is_cons(rest)) [[likely]] {  // the go's own frame; its label unevaluated
     set_car(ThrowRecord, GoTag);
     set_cdr(ThrowRecord, car(rest));
     return;
