@@ -29,15 +29,19 @@ FUZZ_BUILD := build-fuzz
 TORTURE_BUILD := build-torture
 GENERAL_BUILD := build-general
 TSAN_BUILD := build-tsan
-# make fuzz: seconds each fuzz target runs.
+# make fuzz: seconds each fuzz target runs, and the random-program fuzzer in each of the
+# sanitizer and torture builds.
 FUZZ_SECONDS ?= 60
+# make fuzz-programs: the known faults the program generator leaves out ("all", "none" or a
+# list of names; see tests/fuzz/program_fuzz.py). Empty: the generator's own default.
+FUZZ_AVOID ?=
 JOBS ?= $(shell nproc)
 # make install: PREFIX is where the programs go; DESTDIR, when given, is put in front of it.
 PREFIX ?= /usr/local
 DESTDIR ?=
 
 .PHONY: all deps bench-deps fuzz-deps configure build run test bench install uninstall fuzz \
-        torture general tsan memcheck clean
+        fuzz-programs torture general tsan memcheck clean
 
 all: build
 
@@ -104,9 +108,26 @@ bench: deps bench-deps
 	python3 bench/run_bench.py --voral $(BENCH_BUILD)/voral32
 
 # Runs each fuzz target (reader, codec and veil, BMP, 3DA) for FUZZ_SECONDS with libFuzzer;
-# findings are kept in $(FUZZ_BUILD)/findings.
+# findings are kept in $(FUZZ_BUILD)/findings. Then the random-program fuzzer (fuzz-programs).
 fuzz: deps fuzz-deps
-	tests/fuzz/run_fuzz.sh $(FUZZ_SECONDS) $(FUZZ_BUILD)
+	@status=0; \
+	tests/fuzz/run_fuzz.sh $(FUZZ_SECONDS) $(FUZZ_BUILD) || status=1; \
+	$(MAKE) --no-print-directory fuzz-programs || status=1; \
+	exit $$status
+
+# Random programs at the console: each runs in the sanitizer build and in the torture build,
+# which must both end it cleanly and print the same, for FUZZ_SECONDS in each build (twice that
+# in all), one run at a time. Each finding is minimized and kept under
+# $(ASAN_BUILD)/program-fuzz/findings.
+fuzz-programs: deps
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVORAL_SANITIZE=ON >/dev/null
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target voral32
+	cmake -S . -B $(TORTURE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVORAL_SANITIZE=ON -DVORAL_GC_TORTURE=ON >/dev/null
+	cmake --build $(TORTURE_BUILD) -j $(JOBS) --target voral32
+	nice -n 10 python3 tests/fuzz/program_fuzz.py run --differential \
+	  --voral $(ASAN_BUILD)/voral32 --voral $(TORTURE_BUILD)/voral32 \
+	  --seconds $$(( 2 * $(FUZZ_SECONDS) )) --out $(ASAN_BUILD)/program-fuzz \
+	  $(if $(FUZZ_AVOID),--avoid "$(FUZZ_AVOID)")
 
 # The transcript suite under valgrind's memcheck: invalid accesses and lost memory fail a case.
 memcheck: build

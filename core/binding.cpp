@@ -1,10 +1,9 @@
-// core/binding.cpp: definitions, assignments, let, and the conditional and mapping forms.
+// core/binding.cpp: definitions, assignments, let, and the conditional forms.
 
 #include "core/builtins.h"
 #include "core/error.h"
 #include "core/eval.h"
 #include "core/stack.h"
-#include "lib/lists.h"
 
 // The first element of a special form's argument list, or nil when it has none.
 static Obj first_of(Obj args) { return is_cons(args) ? car(args) : Nil; }
@@ -54,43 +53,6 @@ void cond_clause_error(Obj clause) { signal_error(SymCond, ERR_LIST_EXPECTED, cl
 
 // (cond (test form...)...) -> the value of the first clause whose test holds
 Obj bi_cond() { return cond_clauses(special_args()); }
-
-// (mapcar function list...) -> the list of the results, one call per element of the first list
-Obj bi_mapcar() {
-  int32_t n = arg_count();
-  if (n < 2) {
-    signal_arg_count(SymMapcar);
-  }
-  int32_t base = frame_base();
-  for (int32_t i = 1; i < n; i++) {
-    need_list(SymMapcar, ArgStack[base + i]);
-  }
-  need_finite(SymMapcar, ArgStack[base + 1]);  // the first list sets the number of calls
-  int32_t fpos = StackPointers.arg + 1;
-  push_arg(ArgStack[base]);
-  protect(Nil);  // the results so far, newest first
-  int32_t slot = protect_mark();
-  while (is_cons(ArgStack[base + 1])) {
-    check_interrupt();  // a builtin applied to a long list checks nowhere else
-    for (int32_t i = 1; i < n; i++) {
-      Obj l = ArgStack[base + i];
-      if (is_cons(l)) {
-        push_arg(car(l));
-        ArgStack[base + i] = cdr(l);
-      } else {
-        push_arg(Nil);  // a shorter list supplies nil once it has run out
-      }
-    }
-    push_mark(fpos + 1);  // the call's frame: the elements, with the function below it
-    Obj r = apply_frame(ArgStack[fpos]);
-    StackPointers.arg = fpos;
-    protect(r);
-    EvalStack[slot] = cons(r, EvalStack[slot]);
-    protect_reset(slot);
-  }
-  StackPointers.arg = fpos - 1;
-  return reverse_in_place(EvalStack[slot]);
-}
 
 // (quote object) -> object, unevaluated
 Obj bi_quote() {

@@ -10,11 +10,9 @@
 #include <unistd.h>
 
 #include "core/error.h"
-#include "io/channel.h"
-#include "io/console.h"
+#include "core/hooks.h"
 
 bool StdoutWasClosed = false;
-void (*StopThreadsHook)() = nullptr;
 
 // Touched by the interpreter thread alone.
 static bool EndingElsewhere = false;
@@ -37,13 +35,15 @@ static std::thread::id ClaimedBy;
 // Writes out what is pending, stops the host's threads and ends the process. Runs once, on the
 // thread that claimed the ending.
 [[noreturn]] static void finish_process(int status) {
-  bool written = flush_all_channels();
-  restore_console_modes();
+  bool written = FlushOutputHook == nullptr || FlushOutputHook();
+  if (RestoreConsoleHook != nullptr) {
+    RestoreConsoleHook();
+  }
   if (StopThreadsHook != nullptr) {
     StopThreadsHook();
   }
   if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0 || StdoutWasClosed ||
-      standard_output_failed()) {
+      (OutputFailedHook != nullptr && OutputFailedHook())) {
     written = false;
   }
   if (!written) {

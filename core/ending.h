@@ -3,8 +3,9 @@
 // Invariants:
 // - Every way out (exit, end of console input, a fatal error, the window closed, Ctrl-C in run
 //   mode, an error after escape) goes through exit_program (declared in core/error.h). It writes
-//   out every open output channel, lets the host stop and join its threads, and only then ends
-//   the process; output that could not be written makes the status EXIT_OUTPUT_FAILED.
+//   out every open output channel, lets the host stop and join its threads (the hooks of
+//   core/hooks.h), and only then ends the process; output that could not be written makes the
+//   status EXIT_OUTPUT_FAILED.
 // - exit_program runs on one thread only. A second thread that calls it waits for ever while
 //   the first ends the process.
 // - Another thread (the window's) ends the process itself only while the interpreter thread
@@ -18,10 +19,6 @@ constexpr int EXIT_OUTPUT_FAILED = 2;
 
 // Set at start-up when standard output was not open: what the program writes there is lost.
 extern bool StdoutWasClosed;
-
-// Run by exit_program once the output is written: the host stops and joins its threads. Called
-// on the thread that ends the process, which may be one of the host's own.
-extern void (*StopThreadsHook)();
 
 // The interpreter thread allows (true) or no longer allows another thread to end the process.
 // While it is not allowed, the console-wait brackets cost nothing.

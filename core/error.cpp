@@ -1,5 +1,5 @@
-// core/error.cpp: catch frames, throws, signal_error, fatal_error, the break loop, and the
-// builtins try, out, protect, error and ss.
+// core/error.cpp: catch frames, throws, signal_error, fatal_error, the way into the break loop,
+// and the builtins try, out, protect, error, reset and exit.
 
 #include "core/error.h"
 
@@ -7,12 +7,9 @@
 #include <cstdlib>
 
 #include "core/builtins.h"
+#include "core/cycle.h"
 #include "core/eval.h"
-#include "host/window.h"
-#include "io/channel.h"
-#include "io/printer.h"
-#include "io/reader.h"
-#include "lib/lists.h"
+#include "core/hooks.h"
 
 CatchFrame CatchStack[CATCH_STACK_SIZE];
 Obj CatchTags[CATCH_STACK_SIZE];
@@ -25,6 +22,20 @@ int ErrorFlag = 0;
 int BreakLevel = 0;
 int console_released = 0;
 int run_mode = 0;
+
+bool member_eq(Obj x, Obj list) {
+  CycleWalk walk = cycle_walk_from(list);
+  for (Obj l = list; is_cons(l);) {
+    if (car(l) == x) {
+      return true;
+    }
+    l = cdr(l);
+    if (is_cons(l) && cycle_walk_returns(&walk, l)) {
+      return false;  // round the cycle once: the object is not there
+    }
+  }
+  return false;
+}
 
 static bool is_marker(Obj x) { return is_symbol(x) && symbol_kind(x) == SYM_MARKER; }
 
@@ -115,19 +126,8 @@ void throw_to(Obj value, Obj tag) {
 
 void signal_error(Obj who, const char* message, Obj culprit) {
   ErrorFlag = 1;
-  if (PrintFlag) {
-    Channel* ch = StderrChannel;
-    channel_puts(PM_WRITE, ch, "ERROR, ");
-    if (who != nullptr) {
-      print_object(PM_WRITE, who, ch, 0);
-      channel_puts(PM_WRITE, ch, ": ");
-    }
-    channel_printf(PM_WRITE, ch, "%s", message);
-    if (culprit != nullptr) {
-      channel_puts(PM_WRITE, ch, ": ");
-      print_object(PM_WRITE, culprit, ch, 0);
-    }
-    channel_puts(PM_WRITE, ch, "\n");
+  if (PrintFlag && ErrorLineHook != nullptr) {
+    ErrorLineHook(who, message, culprit);
   }
   if (ProtectFlag) {
     throw_to(Nil, ErrorTag);
@@ -142,53 +142,33 @@ void signal_error(Obj who, int error_index, Obj culprit) {
 
 void signal_arg_count(Obj who) { signal_error(who, ErrorTable[ERR_ARG_COUNT], nullptr); }
 
-void (*FatalErrorHook)(const char* message) = nullptr;
-
 void fatal_error(const char* message) {
   if (FatalErrorHook != nullptr) {
     FatalErrorHook(message);
   }
-  if (StdoutChannel != nullptr) {
-    channel_printf(PM_WRITE, StdoutChannel, "FATAL ERROR: %s\n", message);
+  if (FatalLineHook != nullptr) {
+    FatalLineHook(message);
   } else {
     fprintf(stdout, "FATAL ERROR: %s\n", message);
+    fflush(stdout);
   }
-  flush_standard_output();  // the message shows during the pause
-  wait_seconds(2.0);
+  if (PauseHook != nullptr) {
+    PauseHook(2.0);  // the message stays readable before the window goes
+  }
   exit_program(1);
 }
-
-void (*ErrorEndHook)() = nullptr;
 
 void error_break_loop() {
   if (ErrorEndHook != nullptr) {
     ErrorEndHook();
   }
   if (console_released) {
-    exit_program(0);
+    exit_program(0);  // the console was given up: nobody is left to answer the prompt
   }
-  if (run_mode == 0 && drawing_window_exists()) {
-    show_drawing_window(-1);  // so that the console can be seen
+  if (BreakLoopHook != nullptr) {
+    BreakLoopHook();  // leaves its level by a throw, never by returning
   }
-  BreakLevel++;
-  int32_t mark = protect_mark();
-  for (;;) {
-    protect_reset(mark);
-    channel_printf(PM_WRITE, StdoutChannel, "=%1d=> ", BreakLevel);
-    // Once console input has ended, the level is left at once, as its read would give eof. A
-    // level too deep to evaluate even its read would otherwise open a deeper one, which the end
-    // of input leaves, over and over for ever.
-    Obj r = reader_at_end(StdinChannel) ? SymEof : catch_eval(TopEvalReadForm, ErrorTag);
-    if (r == SymEof) {
-      if (run_mode) {
-        exit_program(0);
-      }
-      BreakLevel--;
-      throw_to(Nil, ErrorTag);
-    }
-    print_object(PM_WRITE, r, StdoutChannel, 0);
-    channel_puts(PM_WRITE, StdoutChannel, "\n");
-  }
+  exit_program(1);
 }
 
 // The number of elements of a special form's argument list, or -1 when it is not a proper list.
@@ -258,42 +238,18 @@ Obj bi_error() {
   signal_error(arg(0), text, arg_count() == 3 ? arg(2) : nullptr);
 }
 
-// (ss [count]) -> t, after printing the forms under evaluation, innermost first
-Obj bi_ss() {
-  need_args(SymSs, 0, 1);
-  long count = arg_count() == 1 ? need_fixnum(SymSs, arg(0)) : 4097;
-  Channel* out = StdoutChannel;
-  long printed = 0;
-  for (int32_t i = StackPointers.depth - 2; i >= 0 && printed < count; i--, printed++) {
-    int column = channel_printf(PM_WRITE, out, "[%02d] ", i);
-    Obj frame = EvalStack[i];
-    if (!is_cons(frame)) {
-      print_object(PM_WRITE, frame, out, 0);
-    } else {
-      Obj inner = EvalStack[i + 1];
-      channel_puts(PM_WRITE, out, "(");
-      column += 1;
-      for (Obj x = frame; is_cons(x); x = cdr(x)) {
-        Obj e = car(x);
-        if (e == inner) {
-          channel_puts(PM_WRITE, out, "<**>");
-          column += 4;
-        } else {
-          int width = print_object(PM_MEASURE, e, out, 80);
-          if (column + width > 80) {
-            channel_puts(PM_WRITE, out, "...");
-            break;
-          }
-          print_object(PM_WRITE, e, out, 0);
-          column += width;
-        }
-        if (is_cons(cdr(x))) {
-          channel_puts(PM_WRITE, out, " ");
-        }
-      }
-      channel_puts(PM_WRITE, out, ")");
-    }
-    channel_puts(PM_WRITE, out, "\n");
+// (reset) -> does not return
+Obj bi_reset() {
+  need_args(SymReset, 0, 0);
+  if (run_mode) {
+    exit_program(0);
   }
-  return SymT;
+  throw_to(Nil, ResetTag);
+}
+
+// (exit [status]) -> does not return
+Obj bi_exit() {
+  need_args(SymExit, 0, 1);
+  int32_t status = arg_count() == 1 ? need_fixnum(SymExit, arg(0)) : 0;
+  exit_program(status);
 }

@@ -12,6 +12,7 @@
 
 #include <csetjmp>
 
+#include "core/hooks.h"
 #include "core/object.h"
 #include "core/stack.h"
 
@@ -31,8 +32,8 @@ extern int PrintFlag;
 extern int ProtectFlag;
 extern int ErrorFlag;
 extern int BreakLevel;
-extern int console_released;
-extern int run_mode;
+extern int console_released;  // escape gave the console up: an error ends the program
+extern int run_mode;          // the host's run mode is on: reset and Ctrl-C end the program
 
 // A routine run under a catch frame. Its context is whatever the caller hands it (a form, a
 // record of the caller's), so that nothing passes through statics; an object the routine
@@ -53,17 +54,14 @@ Obj catch_call_passing(CatchRoutine routine, void* context, bool* passing);
 [[noreturn]] void signal_error(Obj who, const char* message, Obj culprit);
 [[noreturn]] void signal_error(Obj who, int error_index, Obj culprit);
 [[noreturn]] void signal_arg_count(Obj who);
+// Opens the break loop (BreakLoopHook) after an error, unless ErrorEndHook or escape ends the
+// program instead.
 [[noreturn]] void error_break_loop();
 // Ends the process with status: every way out goes through here (core/ending.h).
 [[noreturn]] void exit_program(int status);
-// When set, an error that would open the break loop ends the program through this routine
-// instead, after its message: a script run without a console has nobody to answer the break
-// loop's prompt. The routine must not return.
-extern void (*ErrorEndHook)();
-// When set, fatal_error hands its message to this routine before anything is printed. The
-// routine must not return: the fuzz harnesses jump back to their own loop from it, so that one
-// process can meet many fatal overflows.
-extern void (*FatalErrorHook)(const char* message);
+// True when some top-level element of list is the very object; false when a circular list has
+// been searched round its cycle. Never signals: the catch machinery matches tag lists with it.
+bool member_eq(Obj x, Obj list);
 
 // Checkers: return what they checked, or signal with who and the argument as culprit. Every
 // builtin runs them on every call, so they are inline and only the signalling is a call.

@@ -7,11 +7,11 @@
 #include "core/builtins.h"
 #include "core/error.h"
 #include "core/fastpath.h"
+#include "core/interrupt.h"
 #include "core/lambda.h"
 #include "core/stack.h"
 #include "core/symbol.h"
-#include "io/console.h"
-#include "lib/vectors.h"
+#include "core/vectors.h"
 
 Obj SymT;
 Obj SymEof;

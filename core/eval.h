@@ -13,10 +13,10 @@
 //   general path gives it; they leave out only what nobody could see.
 #pragma once
 
+#include "core/interrupt.h"
 #include "core/object.h"
 #include "core/stack.h"
 #include "core/symbol.h"
-#include "io/console.h"
 
 enum CallMode : int { CALL_FORM = 0, CALL_FRAME = 1 };
 

@@ -6,11 +6,11 @@
 #include "core/builtins.h"
 #include "core/error.h"
 #include "core/eval.h"
+#include "core/interrupt.h"
 #include "core/lambda.h"
 #include "core/prog.h"
 #include "core/stack.h"
 #include "core/symbol.h"
-#include "io/console.h"
 
 /*
 ** Leaf operators. A two-argument call of + - * < > <= >= = or /= whose arguments are a fixnum

@@ -5,9 +5,9 @@
 #include <cstdlib>
 
 #include "core/error.h"
+#include "core/hooks.h"
 #include "core/stack.h"
 #include "core/symbol.h"
-#include "io/channel.h"
 
 long CollectionCount;
 
@@ -99,7 +99,9 @@ static void release(Cell* c) {
       release_text(c->a.text);
       break;
     case TAG_CHANNEL:
-      close_channel(c->a.channel);
+      if (ReleaseChannelHook != nullptr) {
+        ReleaseChannelHook(c->a.channel);
+      }
       break;
     case TAG_VECTOR:
       free(c->b.elements);

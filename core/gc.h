@@ -2,8 +2,9 @@
 //
 // Invariants:
 // - Marks exist only while a collection runs; afterwards every mark bit is clear again.
-// - Roots: the symbol table (values of kinds 1..3 and every property list), VarStack saved
-//   values of kinds 1..3, ArgStack entries that are not frame marks, the protection area.
+// - Roots: the symbol table (object values, kinds SYM_CONSTANT..SYM_FUNCTION, and every property
+//   list), the object values saved on VarStack, ArgStack entries that are not frame marks, the
+//   protection area, the tags of the live catch frames and the throw record.
 // - Marking uses an explicit stack, so neither long nor deeply nested structures deepen the
 //   machine stack. A cell enters it at most once a collection, and it is kept as large as the
 //   number of cells (blocks and permanent cells), so a collection never asks for memory.

@@ -8,8 +8,8 @@
 #include <limits>
 
 #include "core/gc.h"
+#include "core/hooks.h"
 #include "core/stack.h"
-#include "host/memory.h"
 
 AllocatorState Heap;
 PermanentCells Permanent;
@@ -21,6 +21,11 @@ static Cell** BlockTable;
 static int BlockTableSize;
 
 static Cell* ScratchString;
+
+// An area the blocks or the texts are carved from, or nullptr: then each comes from malloc.
+static void* reserve_area(size_t bytes) {
+  return ReserveAreaHook != nullptr ? ReserveAreaHook(bytes) : nullptr;
+}
 static char EmptyText[1] = "";
 
 #ifdef VORAL_GC_TORTURE
@@ -125,7 +130,7 @@ static Cell* new_block(int index) {
   if (!BlockAreaTried) {
     BlockAreaTried = true;
     BlockArea = static_cast<Cell*>(
-        reserve_huge_area(static_cast<size_t>(BlockCeiling - 1) * BLOCKSIZE * sizeof(Cell)));
+        reserve_area(static_cast<size_t>(BlockCeiling - 1) * BLOCKSIZE * sizeof(Cell)));
     BlockAreaBlocks = BlockArea != nullptr ? BlockCeiling - 1 : 0;
   }
   if (index <= BlockAreaBlocks) {
@@ -297,7 +302,7 @@ static char* alloc_text(size_t size) {
     if (!TextAreaTried) {
       TextAreaTried = true;
       size_t slots = static_cast<size_t>(BlockCeiling) * BLOCKSIZE;
-      TextArea = static_cast<TextSlot*>(reserve_huge_area(slots * sizeof(TextSlot)));
+      TextArea = static_cast<TextSlot*>(reserve_area(slots * sizeof(TextSlot)));
       TextSlots = TextArea != nullptr ? slots : 0;
     }
     if (FreeTextSlots != nullptr) {

@@ -51,6 +51,8 @@ const char* const ErrorTable[] = {
     "{ ... ) is not allowed",
     "( ... } is not allowed",
     "vector has no element",
+    // The comma's text is spelt "s-expresion", the at sign's "s-expression": both are the
+    // system's own messages, which programs that catch read errors match as they stand.
     "'@' outside a back-quoted s-expression",
     "',' outside a back-quoted s-expresion",
     "unexpected ')'",

@@ -159,11 +159,11 @@ inline bool is_frame_mark(Obj x) { return reinterpret_cast<uintptr_t>(x) < ARG_S
 inline int32_t frame_base() {
   return static_cast<int32_t>(reinterpret_cast<intptr_t>(ArgStack[StackPointers.arg]));
 }
-// Number of arguments of the current frame (builtins of kinds 4 and 5).
+// Number of arguments of the current frame (SYM_SUBR and SYM_LSUBR builtins).
 inline int32_t arg_count() { return StackPointers.arg - frame_base(); }
 // The i-th argument (0-based) of the current frame.
 inline Obj arg(int32_t i) { return ArgStack[frame_base() + i]; }
-// The unevaluated argument list of a kind 6 or 7 builtin.
+// The unevaluated argument list of a SYM_FSUBR or SYM_MSUBR builtin.
 inline Obj special_args() { return ArgStack[StackPointers.arg]; }
 
 // Variable stack.

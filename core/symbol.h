@@ -2,10 +2,11 @@
 //
 // Invariants:
 // - A Symbol's first byte is its kind (0..8), the byte by which a Cell shows its tag.
-// - The value is an object for kinds 1, 2, 3 and 8, a builtin routine for kinds 4..7, and nil
-//   for kind 0 (never read as anything else, so a kind change can never expose a stale routine).
+// - The value is an object for SYM_CONSTANT, SYM_VARIABLE, SYM_FUNCTION and SYM_MARKER, a builtin
+//   routine for SYM_SUBR..SYM_MSUBR, and nil for SYM_UNBOUND (never read as anything else, so a
+//   kind change can never expose a stale routine).
 // - Each of the 256 buckets is kept in ascending unsigned byte order of the names.
-// - Marker symbols (kind 8) are outside the table and so can never be read or interned.
+// - Marker symbols (SYM_MARKER) are outside the table and so can never be read or interned.
 // - Symbols and their names live for the whole run.
 #pragma once
 
@@ -73,7 +74,7 @@ inline bool kind_holds_object(uint8_t kind) { return kind >= SYM_CONSTANT && kin
 inline bool is_builtin_kind(uint8_t kind) { return kind >= SYM_SUBR && kind <= SYM_MSUBR; }
 inline bool is_constant(Obj x) { return is_symbol(x) && symbol_kind(x) == SYM_CONSTANT; }
 
-// Give a symbol an object value of kind 1, 2 or 3.
+// Give a symbol an object value: kind SYM_CONSTANT, SYM_VARIABLE or SYM_FUNCTION.
 inline void set_symbol_value(Obj x, uint8_t kind, Obj value) {
   assert(is_symbol(x));
   Symbol* s = as_symbol(x);
@@ -87,7 +88,7 @@ Obj lookup_symbol(const char* name);  // nullptr when absent
 Obj create_symbol(const char* name);
 Obj intern(const char* name);
 Obj define_builtin(const char* name, uint8_t kind, SymbolValue value);
-Obj make_marker(const char* name);  // a kind-8 symbol outside the table
+Obj make_marker(const char* name);  // a SYM_MARKER symbol outside the table
 
 // Marker symbols made at registration.
 extern Obj ResetTag;

@@ -3,10 +3,10 @@
 
 #include <cstdint>
 
-#include "core/builtins.h"
 #include "core/error.h"
 #include "core/eval.h"
 #include "core/stack.h"
+#include "host/builtins.h"
 #include "host/draw.h"
 #include "host/surface.h"
 

@@ -11,10 +11,10 @@
 #include <new>
 #include <vector>
 
-#include "core/builtins.h"
 #include "core/error.h"
 #include "core/eval.h"
 #include "core/stack.h"
+#include "host/builtins.h"
 #include "host/draw.h"
 #include "host/surface.h"
 #include "host/window.h"

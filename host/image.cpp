@@ -22,16 +22,17 @@
 #include <cstring>
 #include <mutex>
 
-#include "core/builtins.h"
 #include "core/error.h"
 #include "core/eval.h"
 #include "core/stack.h"
 #include "core/symbol.h"
-#include "core/toplevel.h"
+#include "host/builtins.h"
 #include "host/draw.h"
 #include "host/surface.h"
 #include "host/window.h"
+#include "io/builtins.h"
 #include "io/channel.h"
+#include "io/console.h"
 
 enum ImageStatus : int {
   IMG_OK = 0,

@@ -15,10 +15,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/builtins.h"
 #include "core/error.h"
 #include "core/eval.h"
 #include "core/stack.h"
+#include "host/builtins.h"
 #include "io/channel.h"
 
 constexpr size_t MODEL_BUFFER_SIZE = 1048576;

@@ -1,9 +1,9 @@
 // host/mouse.cpp: the builtins that read the mouse state the window's events record.
 
-#include "core/builtins.h"
 #include "core/error.h"
 #include "core/eval.h"
 #include "core/stack.h"
+#include "host/builtins.h"
 #include "host/window.h"
 
 // (getMouseB) -> 0 none, 1 left, 2 right, 3 middle

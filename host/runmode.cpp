@@ -1,11 +1,10 @@
 // host/runmode.cpp: run mode and the builtins that control the drawing window.
 
-#include "core/builtins.h"
 #include "core/error.h"
 #include "core/eval.h"
 #include "core/stack.h"
 #include "core/symbol.h"
-#include "core/toplevel.h"
+#include "host/builtins.h"
 #include "host/draw.h"
 #include "host/window.h"
 #include "io/channel.h"

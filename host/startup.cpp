@@ -1,6 +1,6 @@
 // host/startup.cpp: the script names derived from the program's path and command line, the
-// start-up sequence, and the way a script ends when it runs without a console (from a shell, or
-// as a CGI program under a web server).
+// start-up sequence around registration, and the way a script ends when it runs without a
+// console (from a shell, or as a CGI program under a web server).
 
 #include "host/startup.h"
 
@@ -11,19 +11,18 @@
 #include <strings.h>
 #include <unistd.h>
 
-#include "core/builtins.h"
 #include "core/error.h"
 #include "core/object.h"
-#include "core/toplevel.h"
+#include "host/toplevel.h"
 #include "host/window.h"
 #include "io/channel.h"
 #include "io/console.h"
+#include "lib/os.h"
 #include "prelude/prelude.h"
 
 char* command_copy;
 char* script_self_path;
 char* script_init_path;
-char* script_arg;
 
 static char* copy_text(const char* text, size_t extra) {
   size_t n = strlen(text);
@@ -188,13 +187,14 @@ static void apply_heap_setting() {
   set_block_ceiling(static_cast<int>(mib * 1048576 / BLOCK_BYTES));
 }
 
-void start_voral(const char* program_path, const char* command_line) {
+void prepare_voral(const char* program_path, const char* command_line) {
   apply_heap_setting();
   derive_script_names(program_path, command_line);
   console_released = 0;
   ScriptMode = script_mode_from_environment();
-  register_core();
-  register_host();
+}
+
+void run_voral() {
   if (!console_dialogue()) {
     prepare_script_run();
   }

@@ -21,10 +21,10 @@
 #include <cstring>
 #include <mutex>
 
-#include "core/builtins.h"
 #include "core/error.h"
 #include "core/eval.h"
 #include "core/stack.h"
+#include "host/builtins.h"
 #include "host/draw.h"
 #include "host/surface.h"
 #include "host/text.h"

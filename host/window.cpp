@@ -35,11 +35,11 @@
 #include "core/error.h"
 #include "core/eval.h"
 #include "core/symbol.h"
-#include "host/startup.h"
 #include "host/surface.h"
 #include "host/x11.h"
 #include "io/channel.h"
 #include "io/console.h"
+#include "lib/os.h"
 
 int32_t window_width = 200;
 int32_t window_height = 200;

@@ -9,7 +9,6 @@
 #include <cstring>
 
 #include "core/error.h"
-#include "core/toplevel.h"
 #include "io/console.h"
 #include "io/reader.h"
 

@@ -11,6 +11,7 @@
 #include "io/console.h"
 
 #include <cerrno>
+#include <csignal>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -23,14 +24,14 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "core/builtins.h"
 #include "core/ending.h"
 #include "core/error.h"
+#include "core/interrupt.h"
 #include "core/symbol.h"
 #include "core/textbuf.h"
 #include "io/channel.h"
 
-volatile sig_atomic_t InterruptRequested = 0;
+int ScriptMode = SCRIPT_NONE;
 
 constexpr int HISTORY_LINES = 1000;
 constexpr size_t SCREEN_LINE_MAX = 512;  // longer screen lines are not drawn again as a prompt
@@ -88,22 +89,12 @@ void init_console() {
   sigaction(SIGINT, &action, nullptr);
 }
 
-void take_interrupt() {
-  InterruptRequested = 0;
-  int status;
-  if (end_requested(&status)) {
-    exit_program(status);  // the window was closed while this thread was busy
-  }
-  // The terminal has echoed the key as ^C where the cursor stood: what follows starts below.
+void console_after_interrupt() {
   struct termios modes;
   if (StderrOnScreen && tcgetattr(STDIN_FILENO, &modes) == 0 && (modes.c_lflag & ECHO) != 0 &&
       (modes.c_lflag & ECHOCTL) != 0) {
     channel_puts(PM_WRITE, StderrChannel, "\n");
   }
-  if (run_mode != 0) {
-    exit_program(0);
-  }
-  signal_error(SymEval, ERR_INTERRUPTED, nullptr);
 }
 
 // An interrupt that is pending when a console line is read, or that came while it was typed,

@@ -7,19 +7,30 @@
 //   "dumb"); every line is then read whole, with the text on the screen's current line as its
 //   prompt, and handed out one byte at a time. Otherwise console_getc is getc on the standard
 //   input stream and nothing differs from reading a pipe.
-// - InterruptRequested is set only by the Ctrl-C handler, which exists only when standard input
-//   is a terminal. It is cleared by take_interrupt, and when a console line is read: Ctrl-C
-//   while a person is typing only clears the line, it never reaches the next evaluation.
+// - The Ctrl-C handler, installed only when standard input is a terminal, sets the core's
+//   InterruptRequested (core/interrupt.h). A console line that is read clears it: Ctrl-C while
+//   a person is typing only clears the line, it never reaches the next evaluation.
 // - From a pipe or a file, after end of console input every further console_getc gives -1. At
 //   a terminal an end of input (Ctrl-D) is given once, as -1, and the next console_getc waits
 //   for the user again.
+// - ScriptMode is chosen once by start-up, before the top level first runs, and never changes.
+//   Outside SCRIPT_NONE there is no console dialogue: standard output carries only what the
+//   script writes, standard input is never read as code, and the process ends with the script.
 #pragma once
 
-#include <csignal>
 #include <cstddef>
 #include <cstdio>
 
-extern volatile sig_atomic_t InterruptRequested;
+enum ScriptModeKind : int {
+  SCRIPT_NONE = 0,   // the console dialogue: banner, "# " lines, prompts, results, break loop
+  SCRIPT_SHELL = 1,  // a script run as a shell tool (asked for through the environment)
+  SCRIPT_CGI = 2,    // a script run by a web server as a CGI program
+};
+extern int ScriptMode;
+
+// Whether the process talks with a person at a console; the system's own informational lines
+// ("# Loading", "# Saving BMP", the "==> " echo) are written only then.
+inline bool console_dialogue() { return ScriptMode == SCRIPT_NONE; }
 
 // At start-up: decides whether the console is edited and installs the Ctrl-C handler.
 void init_console();
@@ -33,13 +44,6 @@ void console_note_output(FILE* stream, const char* text, size_t n);
 // When the process ends while a line is being edited (another thread ends it), gives the
 // terminal back the modes it had before the editor took it.
 void restore_console_modes();
-// Takes a pending interrupt: in run mode the program ends with status 0, as closing the window
-// does; otherwise the error "interrupted" (who eval) is signalled, which opens the break loop.
-[[noreturn]] void take_interrupt();
-
-// The safe point test: one load and one branch, so eval_form can afford it on every call.
-inline void check_interrupt() {
-  if (InterruptRequested != 0) [[unlikely]] {
-    take_interrupt();
-  }
-}
+// The console's part when the evaluator takes an interrupt: the terminal has echoed the key as
+// ^C where the cursor stood, so what follows starts on the next line.
+void console_after_interrupt();

@@ -7,11 +7,11 @@
 #include <cstring>
 #include <strings.h>
 
-#include "core/builtins.h"
 #include "core/error.h"
 #include "core/eval.h"
+#include "core/interrupt.h"
 #include "core/stack.h"
-#include "host/image.h"
+#include "io/builtins.h"
 #include "io/channel.h"
 #include "io/printer.h"
 #include "io/reader.h"
@@ -203,8 +203,9 @@ void load_file(Obj file, bool echo) {
   }
   const char* name = is_string(file) ? string_text(file) : symbol_name(file);
   size_t n = strlen(name);
-  if (n > 4 && (ends_with_ignoring_case(name, ".bmp") || ends_with_ignoring_case(name, ".vmp"))) {
-    load_image(file);
+  if (n > 4 && LoadImageHook != nullptr &&
+      (ends_with_ignoring_case(name, ".bmp") || ends_with_ignoring_case(name, ".vmp"))) {
+    LoadImageHook(file);
     return;
   }
   bool script = (n >= 3 && ends_with_ignoring_case(name, ".v")) ||

@@ -1,15 +1,15 @@
-// io/printer.cpp: prin1 and princ forms, measuring, and the pretty-printer.
+// io/printer.cpp: prin1 and princ forms, measuring, the pretty-printer, and the error lines.
 
 #include "io/printer.h"
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 
-
-#include "core/builtins.h"
 #include "core/cycle.h"
 #include "core/symbol.h"
-#include "lib/picture.h"
+#include "io/builtins.h"
+#include "io/picture.h"
 
 // A structure that contains itself through cars is written this many levels deep and then cut
 // with "...". A finite structure is written whole, however deep.
@@ -335,3 +335,27 @@ static void pp_rec(Obj x, Channel* ch, int column, int tail, int depth) {
 }
 
 void pp_object(Obj x, Channel* ch, int column, int tail) { pp_rec(x, ch, column, tail, 0); }
+
+void print_error_line(Obj who, const char* message, Obj culprit) {
+  Channel* ch = StderrChannel;
+  channel_puts(PM_WRITE, ch, "ERROR, ");
+  if (who != nullptr) {
+    print_object(PM_WRITE, who, ch, 0);
+    channel_puts(PM_WRITE, ch, ": ");
+  }
+  channel_printf(PM_WRITE, ch, "%s", message);
+  if (culprit != nullptr) {
+    channel_puts(PM_WRITE, ch, ": ");
+    print_object(PM_WRITE, culprit, ch, 0);
+  }
+  channel_puts(PM_WRITE, ch, "\n");
+}
+
+void print_fatal_line(const char* message) {
+  if (StdoutChannel != nullptr) {
+    channel_printf(PM_WRITE, StdoutChannel, "FATAL ERROR: %s\n", message);
+  } else {
+    fprintf(stdout, "FATAL ERROR: %s\n", message);
+  }
+  flush_standard_output();  // the message shows during the pause that follows
+}

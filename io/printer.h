@@ -20,3 +20,10 @@ void tab_to(int column, Channel* ch);
 // FLONUM_TEXT_SIZE bytes.
 constexpr int FLONUM_TEXT_SIZE = 400;
 void flonum_text(double d, char* buffer);
+
+// The system's own lines about errors (the core's ErrorLineHook and FatalLineHook). An error's
+// line "ERROR, who: message: culprit" goes to the stderr channel; who and culprit may be
+// nullptr. A fatal error's line "FATAL ERROR: message" goes to the stdout channel (to the
+// standard output stream before the channels exist) and is flushed at once.
+void print_error_line(Obj who, const char* message, Obj culprit);
+void print_fatal_line(const char* message);

@@ -7,13 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/builtins.h"
 #include "core/cycle.h"
 #include "core/error.h"
 #include "core/eval.h"
 #include "core/stack.h"
 #include "core/symbol.h"
-#include "core/toplevel.h"
+#include "io/builtins.h"
 #include "io/codec.h"
 #include "io/console.h"
 

@@ -1,5 +1,5 @@
-// lib/control.cpp: the sequencing and loop forms while, when, progn and prog1, and the small
-// functions identity and bitOf.
+// lib/control.cpp: the sequencing and loop forms while, when, progn and prog1, mapcar, and the
+// small functions identity and bitOf.
 //
 // The special forms receive their argument list unevaluated and walk it element by element for
 // as long as the rest is a cons, so a dotted tail ends a body. Each eval_form call gives back
@@ -7,10 +7,11 @@
 
 #include <cstdint>
 
-#include "core/builtins.h"
 #include "core/error.h"
 #include "core/eval.h"
 #include "core/stack.h"
+#include "lib/builtins.h"
+#include "lib/lists.h"
 
 // (identity x) -> x
 Obj bi_identity() {
@@ -70,4 +71,41 @@ Obj bi_bit_of() {
   uint32_t n = static_cast<uint32_t>(need_fixnum(SymBitOf, arg(0)));
   uint32_t k = static_cast<uint32_t>(need_fixnum(SymBitOf, arg(1))) & 31u;
   return make_fixnum(static_cast<int32_t>((n >> k) & 1u));
+}
+
+// (mapcar function list...) -> the list of the results, one call per element of the first list
+Obj bi_mapcar() {
+  int32_t n = arg_count();
+  if (n < 2) {
+    signal_arg_count(SymMapcar);
+  }
+  int32_t base = frame_base();
+  for (int32_t i = 1; i < n; i++) {
+    need_list(SymMapcar, ArgStack[base + i]);
+  }
+  need_finite(SymMapcar, ArgStack[base + 1]);  // the first list sets the number of calls
+  int32_t fpos = StackPointers.arg + 1;
+  push_arg(ArgStack[base]);
+  protect(Nil);  // the results so far, newest first
+  int32_t slot = protect_mark();
+  while (is_cons(ArgStack[base + 1])) {
+    check_interrupt();  // a builtin applied to a long list checks nowhere else
+    for (int32_t i = 1; i < n; i++) {
+      Obj l = ArgStack[base + i];
+      if (is_cons(l)) {
+        push_arg(car(l));
+        ArgStack[base + i] = cdr(l);
+      } else {
+        push_arg(Nil);  // a shorter list supplies nil once it has run out
+      }
+    }
+    push_mark(fpos + 1);  // the call's frame: the elements, with the function below it
+    Obj r = apply_frame(ArgStack[fpos]);
+    StackPointers.arg = fpos;
+    protect(r);
+    EvalStack[slot] = cons(r, EvalStack[slot]);
+    protect_reset(slot);
+  }
+  StackPointers.arg = fpos - 1;
+  return reverse_in_place(EvalStack[slot]);
 }

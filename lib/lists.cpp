@@ -15,11 +15,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/builtins.h"
 #include "core/error.h"
 #include "core/eval.h"
 #include "core/stack.h"
+#include "io/builtins.h"
 #include "io/channel.h"
+#include "lib/builtins.h"
 
 // ---------------------------------------------------------------------------------------------
 // Cycle-safe walks
@@ -262,23 +263,6 @@ Obj reverse_in_place(Obj list) {
     list = next;
   }
   return prev;
-}
-
-// A circular list has been searched in full once the walk meets its cycle, so the answer is
-// then known: the object is not there. The catch machinery calls this, so it never signals.
-bool member_eq(Obj x, Obj list) {
-  CdrWalk w;
-  walk_begin(&w, list);
-  for (Obj l = list; is_cons(l);) {
-    if (car(l) == x) {
-      return true;
-    }
-    l = cdr(l);
-    if (is_cons(l) && cycle_walk_returns(&w.cycle, l)) {
-      return false;
-    }
-  }
-  return false;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -19,10 +19,6 @@ Obj last_cons(Obj list);
 void need_finite(Obj who, Obj list);
 // Reverses the top-level conses in place and returns the new first cons (nil for nil).
 Obj reverse_in_place(Obj list);
-// True when some top-level element of list is the very object; false when a circular list has
-// been searched round its cycle. Never signals.
-bool member_eq(Obj x, Obj list);
-
 // A walk along a cdr chain that signals "circular list", with the list as culprit, once the
 // chain turns out to run in a cycle. walk_begin, then walk_next from cons to cons.
 struct CdrWalk {

@@ -10,11 +10,11 @@
 #include <cstdio>
 #include <ctime>
 
-#include "core/builtins.h"
 #include "core/error.h"
 #include "core/eval.h"
 #include "core/stack.h"
-#include "lib/picture.h"
+#include "io/picture.h"
+#include "lib/builtins.h"
 
 // The state of rnd; every run starts from 1 until randomize reseeds it.
 static uint32_t random_state = 1;

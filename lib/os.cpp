@@ -6,6 +6,8 @@
 // With getenv and readin a script can serve as a CGI-style program: the request comes from the
 // environment, the body from standard input.
 
+#include "lib/os.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -18,16 +20,17 @@
 #include <cstring>
 #include <ctime>
 
-#include "core/builtins.h"
 #include "core/error.h"
 #include "core/eval.h"
 #include "core/stack.h"
 #include "core/textbuf.h"
-#include "host/startup.h"
 #include "io/channel.h"
 #include "io/console.h"
+#include "lib/builtins.h"
 
 extern char** environ;
+
+char* script_arg;
 
 constexpr int32_t READIN_LIMIT = 1024;
 // fgets refuses a longer line: a source without line ends (a device, a binary file) would

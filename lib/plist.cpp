@@ -9,9 +9,9 @@
 
 #include <cstdint>
 
-#include "core/builtins.h"
 #include "core/error.h"
 #include "core/stack.h"
+#include "lib/builtins.h"
 #include "lib/lists.h"
 
 static Obj plist_of(Obj sym) { return as_symbol(sym)->plist; }

@@ -11,10 +11,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/builtins.h"
 #include "core/error.h"
 #include "core/eval.h"
 #include "core/symbol.h"
+#include "lib/builtins.h"
 
 // strconc, symconc, downcase and upcase refuse results longer than this.
 constexpr size_t TEXT_LIMIT = 1024;

@@ -1,48 +1,15 @@
-// lib/vectors.cpp: making vectors, indexing them by calling them, and store.
+// lib/vectors.cpp: making vectors, and store. Calling a vector indexes it (core/vectors.cpp).
 
-#include "lib/vectors.h"
-
-#include "core/builtins.h"
 #include "core/error.h"
 #include "core/eval.h"
 #include "core/stack.h"
+#include "lib/builtins.h"
 
 // No single vector may take more than this many elements (half a gigabyte of references): the
 // heap of the system this dialect was made for could never hold more, so a larger count is a
 // bad size, refused before any memory is asked for. Below it, memory that truly cannot be had
 // still ends the process as exhausted memory.
 static constexpr int32_t VECTOR_MAX_ELEMENTS = 1 << 26;
-
-Obj vector_call(Obj v, Obj index_forms, int mode) {
-  protect(v);
-  int32_t slot = protect_mark();  // the vector being indexed stays reachable
-  int32_t next = mode == CALL_FRAME ? frame_base() : 0;
-  int32_t end = mode == CALL_FRAME ? StackPointers.arg : 0;
-  for (;;) {
-    if (mode == CALL_FRAME ? next >= end : !is_cons(index_forms)) {
-      return v;
-    }
-    if (!is_vector(v)) {
-      signal_error(SymEval, ERR_TOO_MANY_DIMENSIONS, nullptr);
-    }
-    Obj index;
-    if (mode == CALL_FRAME) {
-      index = ArgStack[next++];
-    } else {
-      index = eval_form(car(index_forms));
-      index_forms = cdr(index_forms);
-    }
-    if (!is_fixnum(index)) {
-      signal_error(SymEval, ERR_BAD_VECTOR_INDEX, index);
-    }
-    int32_t i = fixnum_value(index);
-    if (i < 0 || i >= vector_length(v)) {
-      signal_error(SymEval, ERR_VECTOR_INDEX_RANGE, index);
-    }
-    v = vector_elements(v)[i];
-    EvalStack[slot] = v;
-  }
-}
 
 // (vector n) -> a new vector of n elements, all nil
 Obj bi_vector() {

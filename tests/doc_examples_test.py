@@ -26,10 +26,10 @@ Three kinds of fenced block are examples; every other block (```sh, plain ```) i
 Each session goes through the transcript runner's run_case, so it sees the same clean folder and
 environment as the transcript tests.
 
-With --builtins TABLE (core/builtins.cpp) the document is also checked to be a complete
-reference: every builtin of the registration table is named in exactly one "### " heading, and
-the kind written under that heading (*subr*, *lsubr*, *fsubr*, *msubr*) is the table's.
-    python3 doc_examples_test.py --voral build/voral32 --veil build/veil [--builtins TABLE] FILE.md...
+With --builtins LIST (program/builtins.def) the document is also checked to be a complete
+reference: every builtin of the list is named in exactly one "### " heading, and the kind
+written under that heading (*subr*, *lsubr*, *fsubr*, *msubr*) is the list's.
+    python3 doc_examples_test.py --voral build/voral32 --veil build/veil [--builtins LIST] FILE.md...
 """
 import argparse
 import functools
@@ -187,18 +187,22 @@ def document_cases(path):
     return cases
 
 
-KIND_WORDS = {"SYM_SUBR": "subr", "SYM_LSUBR": "lsubr", "SYM_FSUBR": "fsubr", "SYM_MSUBR": "msubr"}
+KIND_WORDS = {"SUBR": "subr", "LSUBR": "lsubr", "FSUBR": "fsubr", "MSUBR": "msubr"}
 
 
-def registered_builtins(table_path):
-    """(name, kind word) of every entry of the registration table, in order."""
-    with open(table_path, encoding="utf-8") as f:
+def registered_builtins(list_path):
+    """(name, kind word) of every entry of the builtin list, in order; None when some entry
+    line does not read as one."""
+    with open(list_path, encoding="utf-8") as f:
         text = f.read()
-    entries = re.findall(r'\{"((?:[^"\\]|\\.)*)",\s*(SYM_[A-Z]+),', text)
+    entries = re.findall(r'^BUILTIN\(\s*[A-Z]+,\s*"((?:[^"\\]|\\.)*)",\s*([A-Z]+),', text,
+                         re.MULTILINE)
+    if len(entries) != len(re.findall(r"^BUILTIN\(", text, re.MULTILINE)):
+        return None
     return [(name, KIND_WORDS[kind]) for name, kind in entries]
 
 
-def reference_problems(path, table_path):
+def reference_problems(path, list_path):
     """What keeps the document from being the reference of every registered builtin."""
     with open(path, encoding="utf-8") as f:
         lines = f.read().split("\n")
@@ -211,10 +215,10 @@ def reference_problems(path, table_path):
         for name in re.findall(r"`([^`]+)`", line):
             documented.setdefault(name, []).append((at + 1, kind.group(1) if kind else None))
     problems = []
-    builtins = registered_builtins(table_path)
+    builtins = registered_builtins(list_path)
     if not builtins:
-        problems.append(f"no builtins found in {table_path}")
-    for name, kind in builtins:
+        problems.append(f"no builtins found in {list_path}, or an entry that does not read")
+    for name, kind in builtins or []:
         places = documented.get(name, [])
         if len(places) != 1:
             problems.append(f"{name}: named in {len(places)} headings, expected 1")
@@ -228,7 +232,7 @@ def main():
     parser.add_argument("--voral", required=True)
     parser.add_argument("--veil", required=True)
     parser.add_argument("documents", nargs="+")
-    parser.add_argument("--builtins", help="registration table the documents must cover")
+    parser.add_argument("--builtins", help="builtin list the documents must cover")
     parser.add_argument("-k", help="run only examples whose place (file:line) contains this")
     options = parser.parse_args()
     binaries = {"voral32": os.path.abspath(options.voral), "veil": os.path.abspath(options.veil)}

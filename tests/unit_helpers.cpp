@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "core/builtins.h"
 #include "core/cycle.h"
 #include "core/object.h"
 #include "core/textbuf.h"
+#include "program/builtins.h"
 
 namespace {
 

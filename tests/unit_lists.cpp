@@ -3,12 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include "core/builtins.h"
+#include "core/error.h"
 #include "core/eval.h"
 #include "core/object.h"
 #include "core/stack.h"
 #include "core/symbol.h"
 #include "lib/lists.h"
+#include "program/builtins.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <cstring>
 #include <string>
 
-#include "core/builtins.h"
 #include "core/eval.h"
 #include "core/gc.h"
 #include "core/object.h"
 #include "core/stack.h"
 #include "core/symbol.h"
 #include "io/channel.h"
+#include "program/builtins.h"
 
 namespace {
 

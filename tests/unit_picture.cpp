@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "lib/picture.h"
+#include "io/picture.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 #include <thread>
 #include <unistd.h>
 
-#include "core/builtins.h"
 #include "core/ending.h"
 #include "core/gc.h"
 #include "host/surface.h"
 #include "host/window.h"
 #include "io/channel.h"
 #include "io/printer.h"
+#include "program/builtins.h"
 
 namespace {
 
@@ -151,6 +151,7 @@ TEST(EndingFromAnotherThread, ends_at_once_while_the_console_waits_and_writes_ou
   std::remove(path.c_str());
   EXPECT_EXIT(
       {
+        register_core();  // joins the layers: the end writes out io's channels
         Channel* ch = new_channel(std::fopen(path.c_str(), "w"), CHANNEL_OUTPUT);
         channel_puts(PM_WRITE, ch, "total: 42");  // no newline: still pending
         allow_ending_elsewhere(true);

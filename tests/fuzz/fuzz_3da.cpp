@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "core/builtins.h"
 #include "core/eval.h"
 #include "core/stack.h"
+#include "host/builtins.h"
 #include "tests/fuzz/harness.h"
 
 constexpr int32_t PROBES = 40;  // objects, vertices and polygons asked about from each end

@@ -7,9 +7,10 @@
 
 #include <cstdint>
 
-#include "core/builtins.h"
 #include "core/eval.h"
 #include "core/stack.h"
+#include "host/builtins.h"
+#include "io/builtins.h"
 #include "tests/fuzz/harness.h"
 
 constexpr uint64_t MAX_PIXELS = uint64_t{1} << 22;

@@ -15,11 +15,11 @@
 #include <unistd.h>
 #include <unordered_set>
 
-#include "core/builtins.h"
 #include "core/eval.h"
 #include "core/stack.h"
 #include "core/symbol.h"
 #include "io/channel.h"
+#include "program/builtins.h"
 
 static bool Ready;
 static int32_t BaseProtect;  // start-up's protected cells stay below this mark for the run

@@ -1,4 +1,5 @@
-// host/main.cpp: the program entry: finds the program's own path and the command line.
+// program/main.cpp: the program entry: finds the program's own path and the command line, and
+// starts the interpreter around the registration of its builtins.
 
 #include <cerrno>
 #include <climits>
@@ -10,6 +11,7 @@
 
 #include "core/ending.h"
 #include "host/startup.h"
+#include "program/builtins.h"
 
 // A standard descriptor that was closed when the program started would be taken by the first
 // file the program opens, and results, prompts and error lines would go into that file (or the
@@ -51,5 +53,8 @@ int main(int argc, char** argv) {
     command_line += argv[i];
   }
   // The interpreter runs from here to the process's end; the strings above are copied first.
-  start_voral(path.c_str(), command_line.c_str());
+  prepare_voral(path.c_str(), command_line.c_str());
+  register_core();
+  register_host();
+  run_voral();
 }

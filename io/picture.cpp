@@ -1,4 +1,4 @@
-// lib/picture.cpp: number pictures, the formatter behind nformat1, nformat2 and flonum printing.
+// io/picture.cpp: number pictures, the formatter behind nformat1, nformat2 and flonum printing.
 //
 // A picture is literal text with numeric fields in it. A run of digits is a field "W" or
 // "W.P": the number right-aligned in W characters with P decimals, as "%W.Pf" would write it (a
@@ -10,7 +10,7 @@
 // billion costs no more than one of ten. The result is always exactly the beginning of the full
 // text: the comma grouping of a field is decided from the whole field before any of it is cut.
 
-#include "lib/picture.h"
+#include "io/picture.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,4 +1,4 @@
-// lib/vectors.h: calling a vector indexes it.
+// core/vectors.h: calling a vector indexes it.
 #pragma once
 
 #include "core/object.h"

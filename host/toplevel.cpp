@@ -1,21 +1,27 @@
-// core/toplevel.cpp: the read-eval-print loop and its restarts, and the evaluator's entry points
-// eval, funcall and apply.
+// host/toplevel.cpp: the read-eval-print loop and its restarts, the break loop's dialogue, and
+// the builtins toplevel and ss.
 
-#include "core/toplevel.h"
+#include "host/toplevel.h"
 
 #include <cstdio>
 
-#include "core/builtins.h"
 #include "core/error.h"
 #include "core/eval.h"
 #include "core/stack.h"
+#include "host/builtins.h"
 #include "host/startup.h"
+#include "host/window.h"
+#include "io/builtins.h"
 #include "io/channel.h"
+#include "io/console.h"
 #include "io/iobuiltins.h"
 #include "io/printer.h"
 #include "io/reader.h"
+#include "lib/os.h"
 
-int ScriptMode = SCRIPT_NONE;
+Obj TopEvalReadForm;
+Obj TopToplevelForm;
+Obj TopTags;
 
 static bool FirstCall;
 static bool ScriptLoaded;
@@ -107,53 +113,76 @@ void run_top_level() {
   }
 }
 
-// (reset) -> does not return
-Obj bi_reset() {
-  need_args(SymReset, 0, 0);
-  if (run_mode) {
-    exit_program(0);
+void make_top_level_forms() {
+  Obj read_call = cons(SymRead, Nil);
+  Obj tail = cons(read_call, Nil);
+  TopEvalReadForm = cons(SymEval, tail);
+  TopToplevelForm = cons(SymToplevel, Nil);
+  tail = cons(ErrorTag, Nil);
+  TopTags = cons(ResetTag, tail);
+}
+
+void run_break_loop() {
+  if (run_mode == 0 && drawing_window_exists()) {
+    show_drawing_window(-1);  // so that the console can be seen
   }
-  throw_to(Nil, ResetTag);
-}
-
-// (exit [status]) -> does not return
-Obj bi_exit() {
-  need_args(SymExit, 0, 1);
-  int32_t status = arg_count() == 1 ? need_fixnum(SymExit, arg(0)) : 0;
-  exit_program(status);
-}
-
-// (eval form) -> its value
-Obj bi_eval() {
-  need_args(SymEval, 1, 1);
-  return eval_form(arg(0));
-}
-
-// (funcall function argument...) -> the value of the call
-Obj bi_funcall() {
-  if (arg_count() < 1) {
-    signal_arg_count(SymFuncall);
+  BreakLevel++;
+  int32_t mark = protect_mark();
+  for (;;) {
+    protect_reset(mark);
+    channel_printf(PM_WRITE, StdoutChannel, "=%1d=> ", BreakLevel);
+    // Once console input has ended, the level is left at once, as its read would give eof. A
+    // level too deep to evaluate even its read would otherwise open a deeper one, which the end
+    // of input leaves, over and over for ever.
+    Obj r = reader_at_end(StdinChannel) ? SymEof : catch_eval(TopEvalReadForm, ErrorTag);
+    if (r == SymEof) {
+      if (run_mode) {
+        exit_program(0);
+      }
+      BreakLevel--;
+      throw_to(Nil, ErrorTag);
+    }
+    print_object(PM_WRITE, r, StdoutChannel, 0);
+    channel_puts(PM_WRITE, StdoutChannel, "\n");
   }
-  int32_t sp = StackPointers.arg;
-  int32_t base = frame_base();
-  Obj f = ArgStack[base];
-  set_frame_mark(sp, base + 1);  // the frame now holds only the remaining arguments
-  Obj value = apply_frame(f);
-  set_frame_mark(sp, base);
-  return value;
 }
 
-// (apply function list) -> the value of the call
-Obj bi_apply() {
-  need_args(SymApply, 2, 2);
-  Obj f = arg(0);
-  Obj list = need_list(SymApply, arg(1));
-  int32_t base = StackPointers.arg + 1;
-  for (Obj p = list; is_cons(p); p = cdr(p)) {
-    push_arg(car(p));
+// (ss [count]) -> t, after printing the forms under evaluation, innermost first
+Obj bi_ss() {
+  need_args(SymSs, 0, 1);
+  long count = arg_count() == 1 ? need_fixnum(SymSs, arg(0)) : 4097;
+  Channel* out = StdoutChannel;
+  long printed = 0;
+  for (int32_t i = StackPointers.depth - 2; i >= 0 && printed < count; i--, printed++) {
+    int column = channel_printf(PM_WRITE, out, "[%02d] ", i);
+    Obj frame = EvalStack[i];
+    if (!is_cons(frame)) {
+      print_object(PM_WRITE, frame, out, 0);
+    } else {
+      Obj inner = EvalStack[i + 1];
+      channel_puts(PM_WRITE, out, "(");
+      column += 1;
+      for (Obj x = frame; is_cons(x); x = cdr(x)) {
+        Obj e = car(x);
+        if (e == inner) {
+          channel_puts(PM_WRITE, out, "<**>");
+          column += 4;
+        } else {
+          int width = print_object(PM_MEASURE, e, out, 80);
+          if (column + width > 80) {
+            channel_puts(PM_WRITE, out, "...");
+            break;
+          }
+          print_object(PM_WRITE, e, out, 0);
+          column += width;
+        }
+        if (is_cons(cdr(x))) {
+          channel_puts(PM_WRITE, out, " ");
+        }
+      }
+      channel_puts(PM_WRITE, out, ")");
+    }
+    channel_puts(PM_WRITE, out, "\n");
   }
-  push_mark(base);
-  Obj value = apply_frame(f);
-  StackPointers.arg = base - 1;
-  return value;
+  return SymT;
 }

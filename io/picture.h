@@ -1,4 +1,4 @@
-// lib/picture.h: number pictures, the formatter behind nformat1, nformat2 and flonum printing.
+// io/picture.h: number pictures, the formatter behind nformat1, nformat2 and flonum printing.
 //
 // Invariants:
 // - Nothing is ever written past out_size bytes; a result that would be longer is cut.
