@@ -8,8 +8,10 @@ mid-run, catch and throw, prog and go, and errors left in the break loop before 
 Each program is fed to voral32 as console input and ends with a marker print. The oracle:
 
   - a sanitizer report (AddressSanitizer, LeakSanitizer, UndefinedBehaviorSanitizer);
-  - death by a signal;
-  - a hang (no end within the timeout, confirmed by a second, longer run);
+  - death by a signal (other than the file-size limit that caps a run's output);
+  - a hang that Ctrl-C cannot end: a program still running at its timeout is run again at a
+    terminal, and interrupted there once a second; a loop that the program itself asks for
+    (a walk over a circular list, say) ends at the interrupt and is no fault;
   - "FATAL ERROR" other than the one a fatal probe provoked on purpose;
   - the marker missing from the output, or a non-zero exit status;
   - with --differential and several builds (the sanitizer and the torture build), output
@@ -428,7 +430,9 @@ class Gen:
         return fault not in self.avoid
 
     def string(self, allow_nul=True):
-        return string_literal(self.r, allow_nul, allow_ff=self.ok("reader-state"))
+        # A byte 0xFF typed at the console is the end of input by design, so it never
+        # appears in a program's text; files get it through chr$ and the channel builtins.
+        return string_literal(self.r, allow_nul)
 
     def fresh_counter(self):
         self.loop_id += 1
@@ -1640,7 +1644,8 @@ def run_env(work):
 
 
 class Result:
-    def __init__(self, rc, out, err, seconds, timed_out):
+    def __init__(self, rc, out, err, seconds, timed_out, interrupted=False):
+        self.interrupted = interrupted
         self.rc = rc
         self.out = out
         self.err = err
@@ -1666,39 +1671,115 @@ class Runner:
         self.binary = os.path.join(bindir, "voral32")
         shutil.copy2(binary, self.binary)
 
-    def run(self, text, timeout=None):
+    def run(self, text, timeout=None, at_terminal=False):
+        """Runs one program. At a terminal (a raw pseudo-terminal as standard input, as a user
+        typing it) a run that reaches its timeout is interrupted once a second, up to
+        INTERRUPTS times, before it counts as timed out."""
         timeout = timeout or self.timeout
         work = tempfile.mkdtemp(prefix="run-", dir=self.root)
+        master = slave = None
         try:
             src = os.path.join(work, "program.in")
+            data = text.encode("latin-1")
             with open(src, "wb") as f:
-                f.write(text.encode("latin-1"))
+                f.write(data)
             out_path = os.path.join(work, "stdout")
             err_path = os.path.join(work, "stderr")
             start = time.time()
             with open(src, "rb") as fin, open(out_path, "wb") as fout, open(err_path, "wb") as ferr:
-                proc = subprocess.Popen([self.binary], stdin=fin, stdout=fout, stderr=ferr,
-                                        cwd=work, env=run_env(work), start_new_session=True,
-                                        preexec_fn=limit_output)
+                if at_terminal:
+                    master, slave = open_raw_terminal()
+                proc = subprocess.Popen([self.binary], stdin=slave if at_terminal else fin,
+                                        stdout=fout, stderr=ferr, cwd=work, env=run_env(work),
+                                        start_new_session=True, preexec_fn=limit_output)
+                if at_terminal:
+                    feed_terminal(master, slave, data)
+                    master = slave = None  # the feeding thread closes them
                 timed_out = False
+                interrupted = False
                 try:
                     rc = proc.wait(timeout=timeout)
                 except subprocess.TimeoutExpired:
-                    timed_out = True
-                    try:
-                        os.killpg(proc.pid, signal.SIGKILL)
-                    except ProcessLookupError:
-                        pass
-                    rc = proc.wait()
+                    rc = None
+                    for _ in range(INTERRUPTS if at_terminal else 0):
+                        interrupted = True
+                        try:
+                            os.kill(proc.pid, signal.SIGINT)
+                            rc = proc.wait(timeout=1.0)
+                            break
+                        except subprocess.TimeoutExpired:
+                            continue
+                        except ProcessLookupError:
+                            break
+                    if rc is None:
+                        timed_out = True
+                        try:
+                            os.killpg(proc.pid, signal.SIGKILL)
+                        except ProcessLookupError:
+                            pass
+                        rc = proc.wait()
             seconds = time.time() - start
             out = read_capped(out_path)
             err = read_capped(err_path)
             for path in {work, os.path.realpath(work)}:
                 out = out.replace(path, "$DIR")
                 err = err.replace(path, "$DIR")
-            return Result(rc, out, err, seconds, timed_out)
+            return Result(rc, out, err, seconds, timed_out, interrupted)
         finally:
+            for fd in (master, slave):
+                if fd is not None:
+                    try:
+                        os.close(fd)
+                    except OSError:
+                        pass
             shutil.rmtree(work, ignore_errors=True)
+
+
+INTERRUPTS = 20
+
+
+def open_raw_terminal():
+    """A pseudo-terminal pair whose slave passes every byte as it is: no line editing, no
+    echo, no signal characters, no newline translation."""
+    import pty
+    import termios
+    import tty
+    master, slave = pty.openpty()
+    tty.setraw(slave)
+    attrs = termios.tcgetattr(slave)
+    attrs[1] &= ~termios.OPOST
+    termios.tcsetattr(slave, termios.TCSANOW, attrs)
+    return master, slave
+
+
+def feed_terminal(master, slave, data):
+    """Writes the program into the terminal from a thread (the terminal holds only a few
+    kilobytes); once the program has taken every byte, hangs up, so that it meets end of
+    input after its text."""
+    import termios
+    import threading
+
+    def write():
+        try:
+            view = memoryview(data)
+            while view:
+                n = os.write(master, view[:4096])
+                view = view[n:]
+            while int.from_bytes(fcntl_ioctl(slave, termios.FIONREAD), "little") > 0:
+                time.sleep(0.05)
+        except OSError:
+            pass
+        finally:
+            os.close(slave)
+            os.close(master)
+    t = threading.Thread(target=write, daemon=True)
+    t.start()
+    return t
+
+
+def fcntl_ioctl(fd, request):
+    import fcntl
+    return fcntl.ioctl(fd, request, b"\0\0\0\0")
 
 
 def limit_output():
@@ -1750,13 +1831,17 @@ def classify(res, expect_fatal=None):
         what = re.sub(r"-?\d+(\.\d+)?(e[-+]?\d+)?", "N", m.group(3))[:80]
         return ("ubsan", "%s:%s %s" % (os.path.basename(m.group(1)), m.group(2), what))
     if res.timed_out:
-        return ("timeout", "no end within the timeout")
+        return ("timeout", "no end within the timeout, nor at Ctrl-C")
     if res.rc < 0:
         try:
             name = signal.Signals(-res.rc).name
         except ValueError:
             name = str(-res.rc)
+        if name == "SIGXFSZ":
+            return None  # the output reached the cap of a run: a program that prints a lot
         return ("signal", name)
+    if res.interrupted:
+        return None  # a loop the program asked for, and Ctrl-C ended it
     fatal = re.search(r"FATAL ERROR: ([^\n]*)", out)
     if fatal:
         message = fatal.group(1).strip()
@@ -2009,7 +2094,7 @@ def diff_check(runners, timeout):
         text = program_text(items)
         results = [r.run(text, timeout=timeout) for r in runners]
         for res in results:
-            if classify(res, program_expect_fatal(items)):
+            if classify(res, program_expect_fatal(items)) or res.interrupted or res.rc < 0:
                 return None
         for r, res in zip(runners[1:], results[1:]):
             which = differ(results[0], res)
@@ -2036,7 +2121,7 @@ def check_program(runner, items, confirm_timeout):
     res = runner.run(text)
     sig = classify(res, program_expect_fatal(items))
     if sig and sig[0] == "timeout":
-        res = runner.run(text, timeout=confirm_timeout)
+        res = runner.run(text, timeout=confirm_timeout, at_terminal=True)
         sig = classify(res, program_expect_fatal(items))
     return sig, res
 
@@ -2099,7 +2184,8 @@ def fuzz(runners, seeds, seconds, avoid, out, minimize, graphics, differential=F
         for runner in runners:
             sig, res = check_program(runner, items, runner.timeout * 3)
             count += 1
-            results.append(res if not sig else None)
+            # Output that a timed interrupt or the output cap cut short is not compared.
+            results.append(res if not sig and not res.interrupted and res.rc >= 0 else None)
             if sig:
                 failures += 1
                 check = single_check(runner, runner.timeout) if minimize else None
