@@ -27,6 +27,7 @@ BENCH_BUILD := build-bench
 ASAN_BUILD := build-asan
 FUZZ_BUILD := build-fuzz
 TORTURE_BUILD := build-torture
+GENERAL_BUILD := build-general
 TSAN_BUILD := build-tsan
 # make fuzz: seconds each fuzz target runs, and the random-program fuzzer in each of the
 # sanitizer and torture builds.
@@ -40,7 +41,7 @@ PREFIX ?= /usr/local
 DESTDIR ?=
 
 .PHONY: all deps bench-deps fuzz-deps configure build run test bench install uninstall fuzz \
-        fuzz-programs torture tsan memcheck clean
+        fuzz-programs torture general tsan memcheck clean
 
 all: build
 
@@ -88,6 +89,7 @@ test: configure
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) </dev/null
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) </dev/null
 	$(MAKE) torture
+	$(MAKE) general
 	$(MAKE) tsan
 
 # make uninstall removes the files of the last make install from this build, and the folders
@@ -138,6 +140,13 @@ torture: deps
 	cmake --build $(TORTURE_BUILD) -j $(JOBS)
 	cd $(TORTURE_BUILD) && ctest --output-on-failure -j $(JOBS) </dev/null
 
+# The whole suite with the evaluator's fast paths turned off: every form takes the general path,
+# so the two are shown to agree.
+general: deps
+	cmake -S . -B $(GENERAL_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORAL_FAST_PATHS=OFF >/dev/null
+	cmake --build $(GENERAL_BUILD) -j $(JOBS)
+	cd $(GENERAL_BUILD) && ctest --output-on-failure -j $(JOBS) </dev/null
+
 # The window thread and the interpreter thread under ThreadSanitizer: only the program and the
 # window's test, which draws, resizes, closes the window while the program prints, and ends
 # with the window open.
@@ -147,4 +156,5 @@ tsan: deps
 	cd $(TSAN_BUILD) && ctest --output-on-failure -R '^xwindow$$' </dev/null
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(TORTURE_BUILD) $(TSAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(TORTURE_BUILD) $(GENERAL_BUILD) \
+	  $(TSAN_BUILD)

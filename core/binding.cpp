@@ -91,11 +91,11 @@ Obj bi_arg() {
   int32_t i = need_fixnum(SymArg, arg(0));
   int32_t at = StackPointers.vlambda;
   if (at < 0) {
-    signal_error(SymArg, "outside a vlam scope", nullptr);
+    signal_error(SymArg, ERR_OUTSIDE_VLAMBDA, nullptr);
   }
   int32_t base = static_cast<int32_t>(reinterpret_cast<intptr_t>(ArgStack[at]));
   if (i < 1 || i > at - base) {
-    signal_error(SymArg, "argument outside range", arg(0));
+    signal_error(SymArg, ERR_ARG_OUTSIDE_RANGE, arg(0));
   }
   return ArgStack[base + i - 1];
 }
@@ -105,7 +105,7 @@ Obj bi_let() {
   Obj args = special_args();
   Obj bindings = first_of(args);
   if (!is_list(bindings)) {
-    signal_error(SymLet, "bad variable list", bindings);
+    signal_error(SymLet, ERR_BAD_VARIABLE_LIST, bindings);
   }
   // One list at a time: a ListBuilder keeps only its own head protected and releases every
   // slot newer than it, so two built side by side would leave the older one's head bare.
@@ -118,7 +118,7 @@ Obj bi_let() {
     } else if (is_cons(e) && is_symbol(car(e)) && is_cons(cdr(e)) && cdr(cdr(e)) == Nil) {
       list_append(&variables, car(e));
     } else {
-      signal_error(SymLet, "bad variable form", e);
+      signal_error(SymLet, ERR_BAD_VARIABLE_FORM, e);
     }
   }
   Obj lambda = cons(list_end(&variables), rest_of(args));
@@ -171,10 +171,8 @@ static Obj define_value(Obj who, uint8_t kind) {
   make_kind(sym, kind);
   Obj value = eval_form(car(cdr(args)));
   as_symbol(sym)->value.obj = value;
-  for (Obj p = cdr(cdr(args)); is_cons(p); p = cdr(p)) {
-    value = eval_form(car(p));
-  }
-  return value;
+  Obj rest = cdr(cdr(args));
+  return is_cons(rest) ? eval_body(rest) : value;
 }
 
 // (var symbol form [form...]) -> the value of the last form

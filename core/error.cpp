@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "core/builtins.h"
+#include "core/cycle.h"
 #include "core/eval.h"
 #include "core/hooks.h"
 
@@ -23,23 +24,14 @@ int console_released = 0;
 int run_mode = 0;
 
 bool member_eq(Obj x, Obj list) {
-  // Brent's cycle finder: the saved cons jumps to the current one after 1, 2, 4 ... steps, so
-  // a walk round a cycle meets it again within a few laps.
-  Obj saved = list;
-  uint32_t steps = 0;
-  uint32_t span = 1;
+  CycleWalk walk = cycle_walk_from(list);
   for (Obj l = list; is_cons(l);) {
     if (car(l) == x) {
       return true;
     }
     l = cdr(l);
-    if (l == saved) {
+    if (is_cons(l) && cycle_walk_returns(&walk, l)) {
       return false;  // round the cycle once: the object is not there
-    }
-    if (++steps == span) {
-      saved = l;
-      steps = 0;
-      span *= 2;
     }
   }
   return false;
@@ -71,7 +63,7 @@ static void restore_frame(const CatchFrame* frame) {
 
 [[noreturn]] static void resume_at_innermost() {
   if (CatchDepth < 0) {
-    fatal_error("no catch for this tag");  // only possible before the top level exists
+    fatal_error(ErrorTable[ERR_NO_CATCH]);  // only possible before the top level exists
   }
   siglongjmp(CatchStack[CatchDepth].resume, 1);
 }
@@ -79,7 +71,7 @@ static void restore_frame(const CatchFrame* frame) {
 // The one place that makes catch frames. With intercept set, a throw that the tag does not
 // catch still stops here: the frame's state is restored, *passing is set and nullptr returned,
 // so that the caller can tidy up and continue the throw with continue_throw().
-static Obj run_protected(CatchRoutine routine, Obj argument, Obj tag, bool intercept,
+static Obj run_protected(CatchRoutine routine, void* context, Obj tag, bool intercept,
                          bool* passing) {
   if (CatchDepth + 1 >= CATCH_STACK_SIZE) {
     fatal_error(ErrorTable[ERR_CATCH_STACK_OVERFLOW]);
@@ -89,7 +81,7 @@ static Obj run_protected(CatchRoutine routine, Obj argument, Obj tag, bool inter
   CatchTags[index] = tag;
   frame->saved = StackPointers;
   if (sigsetjmp(frame->resume, 0) == 0) {
-    Obj value = routine(argument);
+    Obj value = routine(context);
     CatchDepth = index - 1;
     return value;
   }
@@ -100,7 +92,7 @@ static Obj run_protected(CatchRoutine routine, Obj argument, Obj tag, bool inter
     return cdr(ThrowRecord);
   }
   if (index == 0) {
-    signal_error(SymTry, "no catch for this tag", thrown);
+    signal_error(SymTry, ERR_NO_CATCH, thrown);
   }
   restore_frame(frame);
   CatchDepth = index - 1;
@@ -111,17 +103,19 @@ static Obj run_protected(CatchRoutine routine, Obj argument, Obj tag, bool inter
   resume_at_innermost();
 }
 
-Obj catch_call(CatchRoutine routine, Obj argument, Obj tag) {
-  return run_protected(routine, argument, tag, false, nullptr);
+Obj catch_call(CatchRoutine routine, void* context, Obj tag) {
+  return run_protected(routine, context, tag, false, nullptr);
 }
 
-Obj catch_eval(Obj form, Obj tag) { return catch_call(eval_form, form, tag); }
+static Obj eval_context(void* form) { return eval_form(static_cast<Obj>(form)); }
+
+Obj catch_eval(Obj form, Obj tag) { return catch_call(eval_context, form, tag); }
 
 void continue_throw() { resume_at_innermost(); }
 
-Obj catch_call_passing(CatchRoutine routine, Obj argument, bool* passing) {
+Obj catch_call_passing(CatchRoutine routine, void* context, bool* passing) {
   static Obj pass_tag = make_marker("<pass>");  // equal to no thrown tag, so nothing is caught
-  return run_protected(routine, argument, pass_tag, true, passing);
+  return run_protected(routine, context, pass_tag, true, passing);
 }
 
 void throw_to(Obj value, Obj tag) {
@@ -218,7 +212,7 @@ Obj bi_protect() {
   PrintFlag = quiet == Nil ? 1 : 0;
   ErrorFlag = 0;
   bool passing = false;
-  Obj r = run_protected(eval_form, car(args), ErrorTag, true, &passing);
+  Obj r = run_protected(eval_context, car(args), ErrorTag, true, &passing);
   int failed = ErrorFlag;
   ProtectFlag = saved_protect;
   PrintFlag = saved_print;

@@ -35,16 +35,19 @@ extern int BreakLevel;
 extern int console_released;  // escape gave the console up: an error ends the program
 extern int run_mode;          // the host's run mode is on: reset and Ctrl-C end the program
 
-using CatchRoutine = Obj (*)(Obj);
+// A routine run under a catch frame. Its context is whatever the caller hands it (a form, a
+// record of the caller's), so that nothing passes through statics; an object the routine
+// needs must be reachable from a root while it runs.
+using CatchRoutine = Obj (*)(void* context);
 
 // Evaluates form under a new frame that catches throws with tag.
 Obj catch_eval(Obj form, Obj tag);
-// Calls routine(argument) under a new frame that catches throws with tag.
-Obj catch_call(CatchRoutine routine, Obj argument, Obj tag);
-// Calls routine(argument) under a frame that catches nothing: a throw that passes through
+// Calls routine(context) under a new frame that catches throws with tag.
+Obj catch_call(CatchRoutine routine, void* context, Obj tag);
+// Calls routine(context) under a frame that catches nothing: a throw that passes through
 // restores the frame's state, sets *passing and returns nullptr, so that the caller can tidy
 // up (close a file, restore flags) and then continue_throw().
-Obj catch_call_passing(CatchRoutine routine, Obj argument, bool* passing);
+Obj catch_call_passing(CatchRoutine routine, void* context, bool* passing);
 [[noreturn]] void continue_throw();
 [[noreturn]] void throw_to(Obj value, Obj tag);
 // who and culprit may be nullptr (none).

@@ -4,9 +4,13 @@
 // - eval_form of a cons pushes the form as a depth frame and saves the protection index; both are
 //   restored when it returns, so everything allocated during the evaluation is released and the
 //   caller holds the result (usually on ArgStack).
+// - Every cons form the general path evaluates enters its frame with enter_form and leaves it
+//   with leave_form (or by a throw, which restores the same state).
 // - Every path that pushes on ArgStack, VarStack, the depth frames or the vlambda frame undoes it
 //   before returning normally; throws restore them from the catch frame.
 // - Parameters are bound shallowly: binding saves the symbol's kind and value on VarStack.
+// - The fast paths (core/fastpath.h) give every form the value and the effects that this
+//   general path gives it; they leave out only what nobody could see.
 #pragma once
 
 #include "core/interrupt.h"
@@ -19,16 +23,21 @@ enum CallMode : int { CALL_FORM = 0, CALL_FRAME = 1 };
 // The symbol kinds whose value is what the symbol evaluates to.
 constexpr uint32_t VALUE_KINDS = (1u << SYM_CONSTANT) | (1u << SYM_VARIABLE) | (1u << SYM_MARKER);
 
-// The parts of eval_form that are not worth inlining: a cons form, and the two errors.
+// A cons form: its fast paths, and then eval_call (core/fastpath.cpp).
 Obj eval_cons(Obj x);
+// A cons form the general way: enter its frame, apply_form, leave the frame.
+Obj eval_call(Obj x);
 [[noreturn]] void eval_depth_exceeded();
 [[noreturn]] void unbound_symbol(Obj x);
 
 // Evaluates x. Inline, so that a variable or a self-evaluating atom costs no call wherever the
-// evaluator and the special forms evaluate one; only a cons form is a call (and the safe point
-// where Ctrl-C stops a runaway evaluation: no evaluation runs long without one).
+// evaluator and the special forms evaluate one; only a cons form is a call. A cons form makes
+// its depth limit check as it enters its frame.
 inline Obj eval_form_past_limit_check(Obj x);
 inline Obj eval_form(Obj x) {
+  if (first_byte(x) == TAG_CONS) {
+    return eval_cons(x);
+  }
   if (StackPointers.depth > EVAL_DEPTH_LIMIT) [[unlikely]] {
     eval_depth_exceeded();
   }
@@ -51,13 +60,64 @@ inline Obj eval_form_past_limit_check(Obj x) {
   return symbol_value(x);
 }
 
-// Marks the fixnum operators (+ - * < > <= >= = /=) that eval_cons may do in place.
+/*
+** The frame of a cons form, the one protocol of every evaluation of a form. enter_form checks
+** the depth limit (before anything else), takes a waiting interrupt (the safe point where Ctrl-C
+** stops a runaway evaluation: no evaluation runs long without entering a form), saves the
+** protection index and pushes the form as a depth frame. leave_form pops the frame and gives
+** back the protection area, releasing everything allocated meanwhile: the caller holds the
+** value it keeps (usually on ArgStack).
+*/
+[[gnu::always_inline]] inline int32_t enter_form(Obj x) {
+  if (StackPointers.depth > EVAL_DEPTH_LIMIT) [[unlikely]] {
+    eval_depth_exceeded();
+  }
+  check_interrupt();
+  int32_t mark = protect_mark();
+  push_depth(x);
+  return mark;
+}
+[[gnu::always_inline]] inline void leave_form(int32_t mark) {
+  pop_depth();
+  protect_reset(mark);
+}
+
+// Evaluates the argument forms of a calling form onto ArgStack and pushes the frame mark.
+// Returns the frame's base. Inlined into its callers: it is the inner loop of every call.
+[[gnu::always_inline]] inline int32_t push_evaluated_arguments(Obj form) {
+  int32_t base = StackPointers.arg + 1;
+  Obj a = cdr(form);
+  if (is_cons(a)) {
+    if (StackPointers.depth > EVAL_DEPTH_LIMIT) [[unlikely]] {
+      eval_depth_exceeded();
+    }
+    do {
+      Obj value = eval_form_past_limit_check(car(a));
+      push_arg(value);
+      a = cdr(a);
+    } while (is_cons(a));
+  }
+  push_mark(base);
+  return base;
+}
+
+Obj generic_cxr_call(Obj name);
+Obj bi_generic_cxr();
+
+// Calls fn, the routine of the builtin symbol f, on the current frame; the generic c..r
+// accessor is told the name it was called by.
+[[gnu::always_inline]] inline Obj call_routine(Obj f, BuiltinFn fn) {
+  return fn == bi_generic_cxr ? generic_cxr_call(f) : fn();
+}
+
+// Marks the operators that the fast paths may do in place (core/fastpath.cpp).
 void mark_leaf_operators();
 
-// The clauses of cond, evaluated as (cond clause...) does; inline, since eval_cons runs the
-// commonest special form itself. A clause that is not a list is reported by cond_clause_error.
+// The chosen clause of cond: the first whose test gives a value other than nil, that value
+// going to *test; nullptr when there is none. A clause that is not a list is reported by
+// cond_clause_error (nil is passed over). Every evaluation of cond chooses here.
 [[noreturn]] void cond_clause_error(Obj clause);
-[[gnu::always_inline]] inline Obj cond_clauses(Obj clauses) {
+[[gnu::always_inline]] inline Obj cond_choose(Obj clauses, Obj* test) {
   for (Obj p = clauses; is_cons(p); p = cdr(p)) {
     Obj clause = car(p);
     if (!is_cons(clause)) {
@@ -67,15 +127,38 @@ void mark_leaf_operators();
       cond_clause_error(clause);
     }
     Obj value = eval_form(car(clause));
-    if (value == Nil) {
-      continue;
+    if (value != Nil) {
+      *test = value;
+      return clause;
     }
-    for (Obj body = cdr(clause); is_cons(body); body = cdr(body)) {
-      value = eval_form(car(body));
-    }
-    return value;
   }
-  return Nil;
+  return nullptr;
+}
+
+// The clauses of cond, evaluated as (cond clause...) does: the forms of the chosen clause in
+// turn, and the last value (the test's when there are none); nil when no clause is chosen.
+[[gnu::always_inline]] inline Obj cond_clauses(Obj clauses) {
+  Obj value;
+  Obj clause = cond_choose(clauses, &value);
+  if (clause == nullptr) {
+    return Nil;
+  }
+  for (Obj body = cdr(clause); is_cons(body); body = cdr(body)) {
+    value = eval_form(car(body));
+  }
+  return value;
+}
+
+// Evaluates the forms of a body (a function's, progn's, while's ...) in turn and returns the
+// last value, nil for none. Each form goes to EVAL: eval_form, or in a function's body the fast
+// path that runs a cond form in place (core/fastpath.h).
+template <Obj (*EVAL)(Obj) = eval_form>
+[[gnu::always_inline]] inline Obj eval_body(Obj body) {
+  Obj result = Nil;
+  for (; is_cons(body); body = cdr(body)) {
+    result = EVAL(car(body));
+  }
+  return result;
 }
 
 Obj apply_form(Obj f, Obj form, int mode);
@@ -83,8 +166,6 @@ Obj apply_form(Obj f, Obj form, int mode);
 inline Obj apply_frame(Obj f) { return apply_form(f, nullptr, CALL_FRAME); }
 // A fresh list of the current frame's arguments, in order.
 Obj frame_to_list();
-Obj generic_cxr_call(Obj name);
-Obj bi_generic_cxr();
 
 // Builds a list cell by cell while keeping only the head protected, so a list of any length
 // costs two protection slots. Usage:
@@ -112,3 +193,6 @@ extern Obj SymMlambda;
 extern Obj SymStdin;
 extern Obj SymStdout;
 extern Obj SymStderr;
+
+// t for true, nil for false: what every predicate returns.
+inline Obj truth(bool b) { return b ? SymT : Nil; }

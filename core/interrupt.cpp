@@ -21,5 +21,5 @@ void take_interrupt() {
   if (run_mode != 0) {
     exit_program(0);
   }
-  signal_error(SymEval, "interrupted", nullptr);
+  signal_error(SymEval, ERR_INTERRUPTED, nullptr);
 }

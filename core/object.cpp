@@ -240,7 +240,7 @@ Cell* take_cell_slowly() {
     }
 #endif
     if (free_cells == 0) {
-      fatal_error("cons-cell storage exhausted");
+      fatal_error(ErrorTable[ERR_CELLS_EXHAUSTED]);
     }
   }
   Cell* c = Heap.free_list;

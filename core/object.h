@@ -17,8 +17,10 @@
 //   will own before the cell itself.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 struct Cell;
 struct Symbol;
@@ -59,7 +61,11 @@ struct Cell {
     intptr_t channel_id;  // a closed channel keeps the number it printed with
   } b;
 };
-static_assert(offsetof(Cell, tag) == 0, "a cell shows its tag in its first byte, as a symbol its kind");
+// Every object is told apart by its first byte, a Cell's tag or a Symbol's kind (core/symbol.h
+// pins the other half): the tag comes first, and the collector's mark is a byte of its own.
+static_assert(offsetof(Cell, tag) == 0 && sizeof(Cell::tag) == 1);
+static_assert(std::is_standard_layout_v<Cell>);
+static_assert(TAG_CLOSED == FIRST_CELL_TAG && TAG_FREE <= TAG_MASK);
 
 constexpr int BLOCKSIZE = 512;
 constexpr int DEFAULT_BLOCK_CEILING = 1024;  // the designed limit on storage blocks
@@ -85,19 +91,51 @@ inline bool is_channel(Obj x) { return first_byte(x) == TAG_CHANNEL; }
 inline bool is_vector(Obj x) { return first_byte(x) == TAG_VECTOR; }
 inline bool is_atom(Obj x) { return !is_cons(x); }
 
-inline Obj car(Obj x) { return x->a.car; }
-inline Obj cdr(Obj x) { return x->b.cdr; }
-inline void set_car(Obj x, Obj v) { x->a.car = v; }
-inline void set_cdr(Obj x, Obj v) { x->b.cdr = v; }
-inline int32_t fixnum_value(Obj x) { return x->a.fixnum; }
-inline double flonum_value(Obj x) { return x->a.flonum; }
-inline char* string_text(Obj x) { return x->a.text; }
-inline Channel* channel_of(Obj x) { return x->a.channel; }
-inline int32_t vector_length(Obj v) { return v->a.count->a.fixnum; }
-inline Obj* vector_elements(Obj v) { return v->b.elements; }
+// The accessors check the tag in debug builds. The tag never carries the mark, so they hold
+// during a collection too.
+inline Obj car(Obj x) {
+  assert(tag_of(x) == TAG_CONS);
+  return x->a.car;
+}
+inline Obj cdr(Obj x) {
+  assert(tag_of(x) == TAG_CONS);
+  return x->b.cdr;
+}
+inline void set_car(Obj x, Obj v) {
+  assert(tag_of(x) == TAG_CONS);
+  x->a.car = v;
+}
+inline void set_cdr(Obj x, Obj v) {
+  assert(tag_of(x) == TAG_CONS);
+  x->b.cdr = v;
+}
+inline int32_t fixnum_value(Obj x) {
+  assert(tag_of(x) == TAG_FIXNUM);
+  return x->a.fixnum;
+}
+inline double flonum_value(Obj x) {
+  assert(tag_of(x) == TAG_FLONUM);
+  return x->a.flonum;
+}
+inline char* string_text(Obj x) {
+  assert(tag_of(x) == TAG_STRING);
+  return x->a.text;
+}
+inline Channel* channel_of(Obj x) {
+  assert(tag_of(x) == TAG_CHANNEL);
+  return x->a.channel;
+}
+inline int32_t vector_length(Obj v) {
+  assert(tag_of(v) == TAG_VECTOR);
+  return fixnum_value(v->a.count);
+}
+inline Obj* vector_elements(Obj v) {
+  assert(tag_of(v) == TAG_VECTOR);
+  return v->b.elements;
+}
 // A fixnum or flonum as a double (fixnums convert exactly).
 inline double number_value(Obj x) {
-  return is_fixnum(x) ? static_cast<double>(x->a.fixnum) : x->a.flonum;
+  return is_fixnum(x) ? static_cast<double>(fixnum_value(x)) : flonum_value(x);
 }
 
 // The low 32 bits of d truncated toward zero, as every conversion to a fixnum takes them.

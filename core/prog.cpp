@@ -2,194 +2,70 @@
 //
 // go and return are throws to two private tags, so they reach the innermost prog dynamically,
 // through function calls. The loop idiom, a statement (go label) or a cond statement with
-// (go label) among the forms of a clause, jumps without the throw (see run_statements).
+// (go label) among the forms of a clause, jumps without the throw (core/fastpath.h).
+
+#include "core/prog.h"
 
 #include "core/builtins.h"
 #include "core/error.h"
 #include "core/eval.h"
+#include "core/fastpath.h"
 #include "core/stack.h"
 
-// The label of the go in progress, read by the prog that catches it.
-static Obj GoLabel;
-
-// Where run_statements starts: set by run_body just before it makes the catch frame.
-static Obj ResumeFrom;
-
-// True when the form whose first element is f would call the builtin routine fn through the
-// symbol sym as a special form: f is sym, and sym has not been rebound or redefined.
-static inline bool calls_builtin(Obj f, Obj sym, BuiltinFn fn) {
-  return f == sym && symbol_kind(sym) == SYM_FSUBR && as_symbol(sym)->value.fn == fn;
-}
-
-static inline bool is_go_statement(Obj x) {
-  return is_cons(x) && calls_builtin(car(x), SymGo, bi_go);
-}
-
-// Sets the label and the throw record as the throw of a go to label would.
-static inline void aim_go(Obj label) {
-  GoLabel = label;
-  set_car(ThrowRecord, GoTag);
-  set_cdr(ThrowRecord, GoTag);
-}
-
-// Evaluates a (go label) form as eval_form and bi_go would, up to the throw: the same checks,
-// the same depth frame and ArgStack entry, the same error, the label and the throw record set.
-[[gnu::noinline]] static void enter_go_fully(Obj form) {
-  if (StackPointers.depth > EVAL_DEPTH_LIMIT) {
-    eval_depth_exceeded();
-  }
-  check_interrupt();
-  push_depth(form);
-  push_arg(cdr(form));
-  if (!is_cons(cdr(form))) {
-    signal_error(SymGo, "label required", nullptr);
-  }
-  aim_go(car(cdr(form)));
-}
-
-// The same, but the frame and the entry are dropped by the jump unseen, so when nothing on the
-// way could stop (a depth limit, an interrupt, a full stack, a missing label) they are left out.
-// Returns false when it took the full way.
-static inline bool enter_go(Obj form) {
-  const StackPointersT& sp = StackPointers;
-  Obj rest = cdr(form);
-  if (sp.depth <= EVAL_DEPTH_LIMIT && InterruptRequested == 0 && sp.depth + 1 < sp.protect &&
-      sp.arg + 1 < ARG_STACK_SIZE && is_cons(rest)) [[likely]] {
-    aim_go(car(rest));
-    return true;
-  }
-  enter_go_fully(form);
-  return false;
-}
-
-// The list cell of statements that holds the first occurrence of label, or a non-cons.
-static inline Obj find_label(Obj statements, Obj label) {
-  Obj at = statements;
-  while (is_cons(at) && car(at) != label) {
-    at = cdr(at);
-  }
-  return at;
-}
+// What a prog's catch routines share.
+struct ProgRun {
+  Obj statements;  // all of them: a go searches them from the first
+  Obj from;        // where run_statements starts
+  bool finished;   // run_statements ran out of statements (rather than meeting a go)
+};
 
 /*
-** Evaluates the cond statement held by the list cell `self` of statements as eval_form and
-** bi_cond would, step for step, but a (go label) among the forms of the chosen clause is only
-** entered: then the result is true, and the stacks are left for the caller to reset as the
-** throw would have.
+** Evaluates the statements from run->from on; atoms are labels and are skipped. Runs under the
+** catch frame of the go tag that run_body makes.
 **
-** The loop idiom, a go back to a label just before this statement, is carried out here: the
-** reset and the new evaluation of the statement would put back the very frame, ArgStack entry
-** and protection index that are already in place, and the checks made on the way would pass as
-** they passed the first time (the stacks stand where they stood), so only what could differ is
-** checked again: the statement is still there and still a cond, the label still found first
-** where it was, and no interrupt waiting (which the caller takes before the frame is pushed).
+** A go that run_statement takes in place (core/fastpath.h) needs no throw: nothing lies between
+** it and this frame but a cond, so this routine does what the throw and run_body would do,
+** without leaving the frame: it resets the stacks to the frame's state, finds the label among
+** all the statements and carries on after it. A label that is missing goes back to run_body as
+** a caught go, which reports it outside the frame, as it reports a thrown one.
 */
-static inline bool cond_statement_jumps(Obj form, Obj self, Obj statements) {
-  if (StackPointers.depth > EVAL_DEPTH_LIMIT) {
-    eval_depth_exceeded();
-  }
-  check_interrupt();
-  int32_t mark = protect_mark();
-  push_depth(form);
-  push_arg(cdr(form));
-  for (;;) {
-    Obj go = nullptr;
-    for (Obj p = cdr(form); is_cons(p); p = cdr(p)) {
-      Obj clause = car(p);
-      if (!is_cons(clause)) {
-        if (clause == Nil) {
-          continue;
-        }
-        signal_error(SymCond, ERR_LIST_EXPECTED, clause);
-      }
-      if (eval_form(car(clause)) == Nil) {
-        continue;
-      }
-      for (Obj body = cdr(clause); is_cons(body); body = cdr(body)) {
-        Obj x = car(body);
-        if (is_go_statement(x)) {
-          go = x;
-          break;
-        }
-        eval_form(x);
-      }
-      break;
-    }
-    if (go == nullptr) {
-      StackPointers.arg--;
-      pop_depth();
-      protect_reset(mark);
-      return false;
-    }
-    if (!enter_go(go) || InterruptRequested != 0) {
-      return true;
-    }
-    Obj at = find_label(statements, GoLabel);
-    if (!is_cons(at) || cdr(at) != self || car(self) != form ||
-        !calls_builtin(car(form), SymCond, bi_cond)) {
-      return true;
-    }
-    protect_reset(mark);
-  }
-}
-
-/*
-** Evaluates the statements from ResumeFrom on; atoms are labels and are skipped. Runs under
-** the catch frame of the go tag that run_body makes, and returns nil when the statements run
-** out, or the go tag as a caught go would.
-**
-** A go that this routine evaluates itself, as a statement or from a cond statement, needs no
-** throw: nothing lies between it and this frame but the cond, so the routine does what the
-** throw and run_body would do, without leaving the frame: it resets the stacks to the frame's
-** state, finds the label among all the statements and carries on after it. That keeps a go
-** loop as cheap as a while loop. A label that is missing goes back to run_body as a caught go,
-** which reports it outside the frame, as it reports a thrown one.
-*/
-static Obj run_statements(Obj statements) {
+static Obj run_statements(void* context) {
+  ProgRun* run = static_cast<ProgRun*>(context);
   StackPointersT entry = StackPointers;  // the state the catch frame saved
-  for (Obj p = ResumeFrom; is_cons(p);) {
+  for (Obj p = run->from; is_cons(p);) {
     Obj self = p;
     Obj x = car(p);
     p = cdr(p);
-    if (!is_cons(x)) {
+    if (!is_cons(x) || !run_statement(x, self, run->statements)) {
       continue;
     }
-    bool jumped = false;
-    Obj f = car(x);
-    if (calls_builtin(f, SymGo, bi_go)) {
-      enter_go(x);
-      jumped = true;
-    } else if (calls_builtin(f, SymCond, bi_cond)) {
-      jumped = cond_statement_jumps(x, self, statements);
-    } else {
-      eval_form(x);
+    unwind_bindings(entry.var);
+    StackPointers = entry;
+    Obj at = find_label(run->statements, cdr(ThrowRecord));
+    if (!is_cons(at)) {
+      return Nil;
     }
-    if (jumped) {
-      unwind_bindings(entry.var);
-      StackPointers = entry;
-      Obj at = find_label(statements, GoLabel);
-      if (!is_cons(at)) {
-        return GoTag;
-      }
-      p = cdr(at);
-    }
+    p = cdr(at);
   }
+  run->finished = true;
   return Nil;
 }
 
-static Obj run_body(Obj statements) {
-  Obj from = statements;
+static Obj run_body(void* context) {
+  ProgRun* run = static_cast<ProgRun*>(context);
+  run->from = run->statements;
   for (;;) {
-    ResumeFrom = from;
-    Obj r = catch_call(run_statements, statements, GoTag);
-    if (r != GoTag) {
+    run->finished = false;
+    catch_call(run_statements, run, GoTag);
+    if (run->finished) {
       return Nil;
     }
-    Obj at = find_label(statements, GoLabel);
+    Obj label = cdr(ThrowRecord);  // the go that arrived
+    Obj at = find_label(run->statements, label);
     if (!is_cons(at)) {
-      signal_error(SymGo, "no such label", GoLabel);
+      signal_error(SymGo, ERR_NO_SUCH_LABEL, label);
     }
-    from = cdr(at);
+    run->from = cdr(at);
   }
 }
 
@@ -197,11 +73,11 @@ static Obj run_body(Obj statements) {
 Obj bi_prog() {
   Obj args = special_args();
   if (!is_cons(args)) {
-    signal_error(SymProg, "bad variable list", Nil);
+    signal_error(SymProg, ERR_BAD_VARIABLE_LIST, Nil);
   }
   Obj variables = car(args);
   if (!is_list(variables)) {
-    signal_error(SymProg, "bad variable list", variables);
+    signal_error(SymProg, ERR_BAD_VARIABLE_LIST, variables);
   }
   int bound = 0;
   for (Obj p = variables; is_cons(p); p = cdr(p)) {
@@ -218,7 +94,8 @@ Obj bi_prog() {
       as_symbol(sym)->value.obj = eval_form(init);
     }
   }
-  Obj value = catch_call(run_body, cdr(args), ReturnTag);
+  ProgRun run = {cdr(args), Nil, false};
+  Obj value = catch_call(run_body, &run, ReturnTag);
   for (int i = 0; i < bound; i++) {
     pop_binding();
   }
@@ -229,10 +106,9 @@ Obj bi_prog() {
 Obj bi_go() {
   Obj args = special_args();
   if (!is_cons(args)) {
-    signal_error(SymGo, "label required", nullptr);
+    signal_error(SymGo, ERR_LABEL_REQUIRED, nullptr);
   }
-  GoLabel = car(args);
-  throw_to(GoTag, GoTag);
+  throw_to(car(args), GoTag);
 }
 
 // (return [value]) -> does not return
@@ -250,9 +126,7 @@ Obj bi_don() {
   Obj count = eval_form(car(args));
   int32_t n = need_fixnum(SymDon, count);
   for (int32_t i = 0; i < n; i++) {
-    for (Obj p = cdr(args); is_cons(p); p = cdr(p)) {
-      eval_form(car(p));
-    }
+    eval_body(cdr(args));
     check_interrupt();  // forms that are atoms evaluate nothing that would check
   }
   return Nil;

@@ -41,6 +41,8 @@ struct VarEntry {
 };
 extern VarEntry VarStack[VAR_STACK_SIZE];
 
+// Every error message of the system, by name. The first nineteen keep the indices they have always
+// had; the rest follow in any order. ErrorTable (core/stack.cpp) holds the texts in this order.
 enum ErrorIndex : int {
   ERR_ARG_COUNT = 0,
   ERR_BAD_PARAMETERS = 1,
@@ -61,8 +63,61 @@ enum ErrorIndex : int {
   ERR_LIST_EXPECTED = 16,
   ERR_BAD_VARIABLE = 17,
   ERR_BAD_DOMAIN = 18,
+  // The evaluator, catch and throw, prog and the top level.
+  ERR_EVAL_TOO_DEEP,
+  ERR_UNBOUND_SYMBOL,
+  ERR_UNDEFINED_FUNCTION,
+  ERR_INTERRUPTED,
+  ERR_NO_CATCH,
+  ERR_LABEL_REQUIRED,
+  ERR_NO_SUCH_LABEL,
+  ERR_BAD_VARIABLE_LIST,
+  ERR_BAD_VARIABLE_FORM,
+  ERR_OUTSIDE_VLAMBDA,
+  ERR_ARG_OUTSIDE_RANGE,
+  ERR_NO_SCRIPT,
+  ERR_CELLS_EXHAUSTED,
+  // The reader and the files.
+  ERR_LINE_TOO_LONG,
+  ERR_BROKEN_STRING,
+  ERR_BROKEN_ATOM,
+  ERR_NESTING_TOO_DEEP,
+  ERR_UNEXPECTED_EOF,
+  ERR_DOT_NOTATION,
+  ERR_PAREN_CLOSES_BRACE,
+  ERR_BRACE_CLOSES_PAREN,
+  ERR_EMPTY_VECTOR,
+  ERR_AT_OUTSIDE_BACKQUOTE,
+  ERR_COMMA_OUTSIDE_BACKQUOTE,
+  ERR_UNEXPECTED_PAREN,
+  ERR_UNEXPECTED_DOT,
+  ERR_UNEXPECTED_BRACKET,
+  ERR_UNEXPECTED_BRACE,
+  ERR_BAD_FILE_NAME,
+  ERR_CANT_OPEN_FILE,
+  ERR_CANT_WRITE_FILE,
+  // The library.
+  ERR_CIRCULAR_LIST,
+  ERR_BAD_ALIST_ELEMENT,
+  ERR_DIVISION_BY_ZERO,
+  ERR_STRING_OVERFLOW,
+  ERR_STRING_BUFFER_OVERFLOW,
+  ERR_TOO_MANY_DIMENSIONS,
+  ERR_BAD_VECTOR_INDEX,
+  ERR_VECTOR_INDEX_RANGE,
+  ERR_BAD_VECTOR_SIZE,
+  ERR_WRONG_ARG_COUNT,
+  ERR_BAD_SLOT,
+  ERR_BAD_INDEX,
+  ERR_INDEX_RANGE,
+  // The graphics host.
+  ERR_BAD_COLOR,
+  ERR_BAD_IMAGE_FILE,
+  ERR_CANT_SAVE_BMP,
+  ERR_BAD_MODEL_FILE,
+  ERROR_COUNT,
 };
-extern const char* const ErrorTable[19];
+extern const char* const ErrorTable[ERROR_COUNT];
 
 [[noreturn]] void fatal_error(const char* message);
 

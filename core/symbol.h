@@ -10,6 +10,10 @@
 // - Symbols and their names live for the whole run.
 #pragma once
 
+#include <cassert>
+#include <cstddef>
+#include <type_traits>
+
 #include "core/object.h"
 
 enum SymbolKind : uint8_t {
@@ -33,7 +37,7 @@ union SymbolValue {
 
 struct Symbol {
   uint8_t kind;
-  uint8_t leaf_op;  // an operator eval_cons may do in place (a LeafOp of core/eval.cpp): set
+  uint8_t leaf_op;  // an operator the fast paths do in place (a LeafOp of core/fastpath.cpp): set
                     // only with the builtin's routine, and copied and saved along with it
   SymbolValue value;
   Obj plist;
@@ -41,20 +45,38 @@ struct Symbol {
   Symbol* next;
 };
 
+// A Symbol's first byte is its kind, below every cell tag (core/object.h), and the kinds fit a
+// 32-bit mask (VALUE_KINDS).
+static_assert(offsetof(Symbol, kind) == 0 && sizeof(Symbol::kind) == 1);
+static_assert(std::is_standard_layout_v<Symbol>);
+static_assert(SYM_MARKER < FIRST_CELL_TAG && SYM_MARKER < 32);
+
 constexpr int SYMBOL_BUCKETS = 256;
 extern Symbol* SymbolTable[SYMBOL_BUCKETS];
 
 inline Symbol* as_symbol(Obj x) { return reinterpret_cast<Symbol*>(x); }
 inline Obj as_obj(Symbol* s) { return reinterpret_cast<Obj>(s); }
-inline uint8_t symbol_kind(Obj x) { return as_symbol(x)->kind; }
-inline const char* symbol_name(Obj x) { return as_symbol(x)->name; }
-inline Obj symbol_value(Obj x) { return as_symbol(x)->value.obj; }
+// The accessors check in debug builds that x is a symbol; as_symbol does not, since the
+// evaluator reads a kind through it before it knows what x is.
+inline uint8_t symbol_kind(Obj x) {
+  assert(is_symbol(x));
+  return as_symbol(x)->kind;
+}
+inline const char* symbol_name(Obj x) {
+  assert(is_symbol(x));
+  return as_symbol(x)->name;
+}
+inline Obj symbol_value(Obj x) {
+  assert(is_symbol(x));
+  return as_symbol(x)->value.obj;
+}
 inline bool kind_holds_object(uint8_t kind) { return kind >= SYM_CONSTANT && kind <= SYM_FUNCTION; }
 inline bool is_builtin_kind(uint8_t kind) { return kind >= SYM_SUBR && kind <= SYM_MSUBR; }
 inline bool is_constant(Obj x) { return is_symbol(x) && symbol_kind(x) == SYM_CONSTANT; }
 
 // Give a symbol an object value: kind SYM_CONSTANT, SYM_VARIABLE or SYM_FUNCTION.
 inline void set_symbol_value(Obj x, uint8_t kind, Obj value) {
+  assert(is_symbol(x));
   Symbol* s = as_symbol(x);
   s->kind = kind;
   s->value.obj = value;

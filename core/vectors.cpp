@@ -17,7 +17,7 @@ Obj vector_call(Obj v, Obj index_forms, int mode) {
       return v;
     }
     if (!is_vector(v)) {
-      signal_error(SymEval, "too many dimensions", nullptr);
+      signal_error(SymEval, ERR_TOO_MANY_DIMENSIONS, nullptr);
     }
     Obj index;
     if (mode == CALL_FRAME) {
@@ -27,11 +27,11 @@ Obj vector_call(Obj v, Obj index_forms, int mode) {
       index_forms = cdr(index_forms);
     }
     if (!is_fixnum(index)) {
-      signal_error(SymEval, "bad vector index", index);
+      signal_error(SymEval, ERR_BAD_VECTOR_INDEX, index);
     }
     int32_t i = fixnum_value(index);
     if (i < 0 || i >= vector_length(v)) {
-      signal_error(SymEval, "vector index out of range", index);
+      signal_error(SymEval, ERR_VECTOR_INDEX_RANGE, index);
     }
     v = vector_elements(v)[i];
     EvalStack[slot] = v;

@@ -34,9 +34,9 @@ int32_t color_number_of(Rgb c) { return -static_cast<int32_t>(c & 0xffffff); }
 
 // A colour number argument: truncated, and refused above 7.
 static int32_t need_color(Obj who, Obj x) {
-  int32_t n = truncate_to_int32(need_number(who, x));
+  int32_t n = double_to_fixnum(need_number(who, x));
   if (n > 7) {
-    signal_error(who, "bad color number", x);
+    signal_error(who, ERR_BAD_COLOR, x);
   }
   return n;
 }

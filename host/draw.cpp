@@ -23,15 +23,6 @@
 constexpr int32_t HEADLESS_DESKTOP_WIDTH = 1920;
 constexpr int32_t HEADLESS_DESKTOP_HEIGHT = 1080;
 
-int32_t truncate_to_int32(double d) {
-  if (!std::isfinite(d)) {
-    return 0;
-  }
-  // fmod is exact and keeps the sign, so t has the low 32 bits of the 64-bit truncation.
-  double t = std::fmod(std::trunc(d), 4294967296.0);
-  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(t)));
-}
-
 // ---------------------------------------------------------------------------------------------
 // Pixels (SurfaceLock held)
 
@@ -334,7 +325,7 @@ static void read_coordinates(Obj who, int32_t n, int32_t* out) {
   need_args(who, n, n);
   show_drawing_window(0);
   for (int32_t i = n - 1; i >= 0; i--) {
-    out[i] = truncate_to_int32(need_number(who, arg(i)));
+    out[i] = double_to_fixnum(need_number(who, arg(i)));
   }
 }
 

@@ -21,10 +21,6 @@ Rgb color_of(int32_t n);
 // The colour number of a device colour, as pget gives it: -(R * 65536 + G * 256 + B).
 int32_t color_number_of(Rgb c);
 
-// A number truncated toward zero through 64 bits, keeping the low 32 bits; infinities and NaN
-// give 0. Fixnums come through unchanged.
-int32_t truncate_to_int32(double d);
-
 // How a drawn pixel combines with the one on the surface.
 enum DrawMode : uint8_t {
   DRAW_COPY = 0,

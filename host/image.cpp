@@ -220,7 +220,7 @@ void load_image(Obj file_name_string) {
                                                  : string_text(file_name_string);
   show_drawing_window(1);
   if (load_image_file(name) != IMG_OK) {
-    signal_error(SymLoad, "bad BMP/VMP file", make_string(name));
+    signal_error(SymLoad, ERR_BAD_IMAGE_FILE, make_string(name));
   }
 }
 
@@ -363,14 +363,14 @@ Obj bi_save_bmp() {
   Obj file = arg(0);
   const char* name = need_text(SymSaveBmp, file);
   if (!has_image_suffix(name)) {
-    signal_error(SymSaveBmp, "bad file name", file);
+    signal_error(SymSaveBmp, ERR_BAD_FILE_NAME, file);
   }
   if (console_dialogue()) {
     channel_printf(PM_WRITE, StdoutChannel, "# Saving BMP: %s ...\n", name);
   }
   // The requested client size is saved, whatever the surface's actual size.
   if (save_window_image(name, 0, 0, window_width - 1, window_height - 1) != IMG_OK) {
-    signal_error(SymSaveBmp, "can't save BMP", file);
+    signal_error(SymSaveBmp, ERR_CANT_SAVE_BMP, file);
   }
   if (console_dialogue()) {
     channel_printf(PM_WRITE, StdoutChannel, "# Saving BMP: %s ...done.\n", name);

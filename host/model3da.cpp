@@ -228,7 +228,7 @@ Obj bi_load3da() {
   Model.length = 0;
   if (!read_into_buffer(name) || !parse_model()) {
     Model.length = 0;
-    signal_error(SymLoad3da, "bad 3DA file", make_string(name));
+    signal_error(SymLoad3da, ERR_BAD_MODEL_FILE, make_string(name));
   }
   Model.loaded = true;
   return SymT;

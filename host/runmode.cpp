@@ -87,7 +87,7 @@ Obj bi_resize() {
   need_args(SymResize, 2, 2);
   double w = need_number(SymResize, arg(0));
   double h = need_number(SymResize, arg(1));
-  set_window_size(truncate_to_int32(w), truncate_to_int32(h));
+  set_window_size(double_to_fixnum(w), double_to_fixnum(h));
   return Nil;
 }
 

@@ -257,8 +257,8 @@ Obj bi_resize_font() {
 // (resizeConsole cols rows) -> nil
 Obj bi_resize_console() {
   need_args(SymResizeConsole, 2, 2);
-  int32_t cols = truncate_to_int32(need_number(SymResizeConsole, arg(0)));
-  int32_t rows = truncate_to_int32(need_number(SymResizeConsole, arg(1)));
+  int32_t cols = double_to_fixnum(need_number(SymResizeConsole, arg(0)));
+  int32_t rows = double_to_fixnum(need_number(SymResizeConsole, arg(1)));
   int32_t w = cols > 0 ? cells_size(cell_width(), cols) : window_width;
   int32_t h = rows > 0 ? cells_size(cell_height(), rows) : window_height;
   set_window_size(w, h);
@@ -270,8 +270,8 @@ static Obj text_builtin(Obj who, bool bottom) {
   need_args(who, 3, 3);
   show_drawing_window(0);
   const char* text = need_text(who, arg(0));
-  int32_t y = truncate_to_int32(need_number(who, arg(2)));
-  int32_t x = truncate_to_int32(need_number(who, arg(1)));
+  int32_t y = double_to_fixnum(need_number(who, arg(2)));
+  int32_t x = double_to_fixnum(need_number(who, arg(1)));
   int32_t h = cell_height();
   int64_t top = bottom ? static_cast<int64_t>(y) - h : y;
   draw_text(text, x, top, cell_width(), h, color_of(current_color));

@@ -55,7 +55,7 @@ static void load_startup_script(const char* path, bool echo, bool marks_loaded) 
   FirstCall = true;
   bool self = can_open(script_self_path);
   if (!self && script_arg == nullptr) {
-    signal_error(SymToplevel, "no script to run", nullptr);
+    signal_error(SymToplevel, ERR_NO_SCRIPT, nullptr);
   }
   if (can_open(script_init_path)) {
     load_file(make_string(script_init_path), false);

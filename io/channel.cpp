@@ -260,7 +260,7 @@ bool close_channel(Channel* ch) {
   if (ch->next_open != nullptr) {
     ch->next_open->previous_open = ch->previous_open;
   }
-  free(ch->token.text);
+  text_free(&ch->token.spelling);
   free(ch->out_buffer);
   free(ch->buffer);
   free(ch);

@@ -22,6 +22,7 @@
 #include <cstdio>
 
 #include "core/object.h"
+#include "core/textbuf.h"
 
 constexpr int CHANNEL_LINE_MAX = 1024;
 constexpr int CHANNEL_BUFFER_SIZE = 1028;
@@ -42,9 +43,7 @@ enum PrintMode : int {
 
 // The text and value of the reader's lookahead token (a string, symbol or number).
 struct TokenArea {
-  char* text;  // grows as needed, nullptr until the channel's first such token
-  size_t length;
-  size_t capacity;
+  TextBuffer spelling;  // the token as written: no length limit
   int32_t fixnum;
   double flonum;
 };

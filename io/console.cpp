@@ -27,6 +27,8 @@
 #include "core/ending.h"
 #include "core/error.h"
 #include "core/interrupt.h"
+#include "core/symbol.h"
+#include "core/textbuf.h"
 #include "io/channel.h"
 
 int ScriptMode = SCRIPT_NONE;
@@ -41,10 +43,8 @@ static bool ConsoleEnded;
 static bool AtLineStart = true;  // plain terminal input: the next byte begins a line
 
 // The edited line being handed out byte by byte, with its newline.
-static char* Line;
-static size_t LineLength;
+static TextBuffer Line;
 static size_t LinePosition;
-static size_t LineCapacity;
 
 // The text on the screen's current line, as far as this program wrote it.
 static char ScreenLine[SCREEN_LINE_MAX + 1];
@@ -501,18 +501,10 @@ static bool redrawable(const char* text) {
 }
 
 static void keep_line(const char* text, size_t n) {
-  size_t needed = n + 2;  // room for a newline and a terminator
-  if (needed > LineCapacity) {
-    free(Line);
-    Line = static_cast<char*>(alloc_memory(needed));
-    LineCapacity = needed;
+  text_set(&Line, text, n);
+  if (n == 0 || text[n - 1] != '\n') {
+    text_add(&Line, '\n');
   }
-  memcpy(Line, text, n);
-  if (n == 0 || Line[n - 1] != '\n') {
-    Line[n++] = '\n';
-  }
-  Line[n] = '\0';
-  LineLength = n;
   LinePosition = 0;
 }
 
@@ -565,9 +557,9 @@ static void read_edited_line() {
       ConsoleEnded = true;
     } else {
       keep_line(text, static_cast<size_t>(count));
-      Line[LineLength - 1] = '\0';
-      remember(Line);
-      Line[LineLength - 1] = '\n';
+      Line.text[Line.length - 1] = '\0';
+      remember(Line.text);
+      Line.text[Line.length - 1] = '\n';
     }
   }
   if (outer != static_cast<locale_t>(0)) {
@@ -588,8 +580,8 @@ void restore_console_modes() {
 
 int console_getc() {
   while (Editing) {
-    if (LinePosition < LineLength) {
-      return static_cast<unsigned char>(Line[LinePosition++]);
+    if (LinePosition < Line.length) {
+      return static_cast<unsigned char>(Line.text[LinePosition++]);
     }
     if (ConsoleEnded) {
       ConsoleEnded = false;  // an editor reads only from a terminal, where input goes on

@@ -16,11 +16,6 @@
 #include "io/printer.h"
 #include "io/reader.h"
 
-// A write to a file that fails loses its text: the print that finds the failure reports it, and
-// so does every later print to the channel and its fclose. The console's own failures show in
-// the exit status instead, since a message about them could not be written either.
-constexpr const char* WRITE_FAILED = "can't write file";
-
 /*
 ** fopen that Ctrl-C can stop: opening a FIFO waits for its other end, and the console's handler
 ** has blocking calls restarted. For the open the handler is put in without SA_RESTART, so that
@@ -67,7 +62,7 @@ Obj bi_fopen() {
   const char* name = need_text(SymFopen, arg(0));
   FILE* stream = open_stream(name, mode);
   if (stream == nullptr) {
-    signal_error(SymFopen, "can't open file", make_string(name));
+    signal_error(SymFopen, ERR_CANT_OPEN_FILE, make_string(name));
   }
   uint8_t direction = CHANNEL_OUTPUT;
   if (mode[0] == 'r') {
@@ -93,7 +88,7 @@ Obj bi_fclose() {
   x->tag = TAG_CLOSED;  // closed even when its last text could not be written
   x->b.channel_id = id;
   if (!whole) {
-    signal_error(SymFclose, WRITE_FAILED, x);
+    signal_error(SymFclose, ERR_CANT_WRITE_FILE, x);
   }
   return SymT;
 }
@@ -105,9 +100,13 @@ Obj bi_read() {
   return read_sexpr(ch, false);
 }
 
+// A write to a file that fails loses its text: the print that finds the failure reports it, and
+// so does every later print to the channel and its fclose. The console's own failures show in
+// the exit status instead, since a message about them could not be written either.
 static void check_written(Obj who, Channel* ch) {
   if (ch->write_failed && !is_standard_channel(ch)) {
-    signal_error(who, WRITE_FAILED, arg(arg_count() - 1));  // the channel is the last argument
+    // the channel is the last argument
+    signal_error(who, ERR_CANT_WRITE_FILE, arg(arg_count() - 1));
   }
 }
 
@@ -150,7 +149,7 @@ Obj bi_prlen() {
 // (stream? object) -> t for an open channel
 Obj bi_is_stream() {
   need_args(SymIsStream, 1, 1);
-  return is_channel(arg(0)) ? SymT : Nil;
+  return truth(is_channel(arg(0)));
 }
 
 // (pp object [channel]) -> object
@@ -173,21 +172,24 @@ static bool ends_with_ignoring_case(const char* name, const char* suffix) {
   return n >= k && strcasecmp(name + n - k, suffix) == 0;
 }
 
-// The channel a load is reading through: closed when the load ends, normally or not.
-static Channel* LoadChannels[CATCH_STACK_SIZE];
-static int LoadDepth;
+// A load in progress: the channel it reads through (closed when the load ends, normally or
+// not), and whether it echoes the values.
+struct LoadRun {
+  Channel* channel;
+  bool echo;
+};
 
-static Obj load_forms(Obj echo) {
-  Channel* ch = LoadChannels[LoadDepth - 1];
+static Obj load_forms(void* context) {
+  const LoadRun* run = static_cast<const LoadRun*>(context);
   int32_t mark = protect_mark();
   for (;;) {
     protect_reset(mark);
-    Obj x = read_sexpr(ch, false);
+    Obj x = read_sexpr(run->channel, false);
     if (x == SymEof) {
       return Nil;
     }
     Obj value = eval_form(x);
-    if (echo != Nil && value != Nil) {
+    if (run->echo && value != Nil) {
       channel_puts(PM_WRITE, StdoutChannel, "# load: ");
       print_object(PM_WRITE, value, StdoutChannel, 0);
       channel_puts(PM_WRITE, StdoutChannel, "\n");
@@ -209,22 +211,18 @@ void load_file(Obj file, bool echo) {
   bool script = (n >= 3 && ends_with_ignoring_case(name, ".v")) ||
                 (n >= 4 && ends_with_ignoring_case(name, ".va"));
   if (!script) {
-    signal_error(SymLoad, "bad file name", file);
+    signal_error(SymLoad, ERR_BAD_FILE_NAME, file);
   }
   FILE* stream = open_stream(name, "r");
   if (stream == nullptr) {
-    signal_error(SymLoad, "can't open file", file);
+    signal_error(SymLoad, ERR_CANT_OPEN_FILE, file);
   }
-  if (LoadDepth >= CATCH_STACK_SIZE) {
-    fclose(stream);
-    fatal_error(ErrorTable[ERR_CATCH_STACK_OVERFLOW]);
-  }
-  LoadChannels[LoadDepth++] = new_channel(stream, CHANNEL_INPUT);
+  LoadRun run = {new_channel(stream, CHANNEL_INPUT), echo};
   // The loaded forms run under a frame that lets every throw pass, so the file is closed
   // however its loading ends.
   bool passing = false;
-  catch_call_passing(load_forms, echo ? SymT : Nil, &passing);
-  close_channel(LoadChannels[--LoadDepth]);
+  catch_call_passing(load_forms, &run, &passing);
+  close_channel(run.channel);
   if (passing) {
     continue_throw();
   }

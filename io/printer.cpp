@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/cycle.h"
 #include "core/symbol.h"
 #include "io/builtins.h"
 #include "io/picture.h"
@@ -26,27 +27,6 @@ static int add_counts(int a, int b) {
   return sum > INT_MAX ? INT_MAX : static_cast<int>(sum);
 }
 
-// Follows a list's cdrs and tells when they have come round to a cons seen before (Brent's
-// method: a tortoise that jumps to the hare at each power of two), so that a circular list is
-// written once round and then cut with "...".
-struct CycleWatch {
-  Obj tortoise;
-  long power;
-  long steps;
-};
-
-static bool comes_round(CycleWatch* w, Obj x) {
-  if (x == w->tortoise) {
-    return true;
-  }
-  if (++w->steps == w->power) {
-    w->tortoise = x;
-    w->power *= 2;
-    w->steps = 0;
-  }
-  return false;
-}
-
 // Kept out of the printing loop, so that the text area is not part of it.
 [[gnu::noinline]] static int print_flonum(int mode, double d, Channel* ch) {
   char text[FLONUM_TEXT_SIZE];
@@ -57,7 +37,7 @@ static bool comes_round(CycleWatch* w, Obj x) {
 /*
 ** print_object keeps its place in every list, vector and quote form it is inside in a frame on
 ** a stack of its own, not on the machine stack. The lists and vectors it enters one inside the
-** other form a path; the same cycle watch runs along the path (each frame holds it as it stood
+** other form a path; a cycle walk runs along the path (each frame holds it as it stood
 ** when the frame was entered), and once the path has come round to a place it passed, the
 ** structure contains itself and its frames are `cyclic`: such a structure alone is cut at
 ** PRINT_DEPTH_LIMIT. A structure that contains itself in more than one place would be written
@@ -73,8 +53,8 @@ struct PrintFrame {
   bool in_tail;  // list: the child being written is the atom after " . "
   bool cyclic;
   int count;     // characters of this list, vector or quote form so far
-  CycleWatch cdrs;
-  CycleWatch path;
+  CycleWalk cdrs;  // the list's cdrs, so that a circular list is written once round
+  CycleWalk path;
 };
 
 static PrintFrame* PrintFrames;
@@ -143,8 +123,8 @@ int print_object(int mode, Obj x, Channel* ch, long limit) {
     bool pushed = false;
     bool nested = x != nullptr && !is_symbol(x) && (is_cons(x) || is_vector(x));
     bool cyclic = depth > 0 && PrintFrames[depth - 1].cyclic;
-    CycleWatch path = depth > 0 ? PrintFrames[depth - 1].path : CycleWatch{nullptr, 1, 0};
-    bool repeats = nested && comes_round(&path, x);
+    CycleWalk path = depth > 0 ? PrintFrames[depth - 1].path : cycle_walk_from(nullptr);
+    bool repeats = nested && cycle_walk_returns(&path, x);
     if (x == nullptr) {
       result = channel_puts(mode, ch, "<NULL>");
     } else if ((cyclic && depth > static_cast<size_t>(PRINT_DEPTH_LIMIT)) || (repeats && cut)) {
@@ -170,7 +150,7 @@ int print_object(int mode, Obj x, Channel* ch, long limit) {
         } else {
           f->kind = PF_LIST;
           f->in_tail = false;
-          f->cdrs = CycleWatch{x, 1, 0};
+          f->cdrs = cycle_walk_from(x);
           f->count = channel_puts(mode, ch, "(");
         }
         depth++;
@@ -227,7 +207,7 @@ int print_object(int mode, Obj x, Channel* ch, long limit) {
         bool closes = f->in_tail || rest == Nil;
         if (!closes && rest != nullptr && is_cons(rest)) {
           f->count = add_counts(f->count, channel_puts(mode, ch, " "));
-          if (comes_round(&f->cdrs, rest)) {
+          if (cycle_walk_returns(&f->cdrs, rest)) {
             f->count = add_counts(f->count, channel_puts(mode, ch, "..."));
             closes = true;
           } else if (measure && f->count > limit) {
@@ -281,13 +261,13 @@ static int measure(Obj x, Channel* ch, long limit) { return print_object(PM_MEAS
 static void pp_rec(Obj x, Channel* ch, int column, int tail, int depth);
 
 static void pp_elements_flat(Obj x, Channel* ch, int tail, int depth) {
-  CycleWatch watch = {x, 1, 0};
+  CycleWalk watch = cycle_walk_from(x);
   for (;;) {
     pp_rec(car(x), ch, ch->out_length, tail, depth + 1);
     Obj rest = cdr(x);
     if (is_cons(rest)) {
       channel_puts(PM_WRITE, ch, " ");
-      if (comes_round(&watch, rest)) {
+      if (cycle_walk_returns(&watch, rest)) {
         channel_puts(PM_WRITE, ch, "...");
         return;
       }
@@ -330,13 +310,13 @@ static void pp_rec(Obj x, Channel* ch, int column, int tail, int depth) {
       x = cdr(x);
     }
     int a = ch->out_length;
-    CycleWatch watch = {x, 1, 0};
+    CycleWalk watch = cycle_walk_from(x);
     for (;;) {
       Obj rest = cdr(x);
       pp_rec(car(x), ch, a, rest == Nil ? tail + 1 : tail, depth + 1);
       if (is_cons(rest)) {
         channel_puts(PM_WRITE, ch, " ");
-        if (comes_round(&watch, rest)) {
+        if (cycle_walk_returns(&watch, rest)) {
           tab_to(a, ch);
           channel_puts(PM_WRITE, ch, "...");
           break;

@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/cycle.h"
 #include "core/error.h"
 #include "core/eval.h"
 #include "core/stack.h"
 #include "core/symbol.h"
-#include "io/builtins.h"
 #include "io/builtins.h"
 #include "io/codec.h"
 #include "io/console.h"
@@ -25,31 +25,12 @@ void init_reader() {
 }
 
 // The text of the token being scanned is kept in its channel's TokenArea, since a token read
-// ahead must outlive reads from other channels. It grows as needed: a string continued over many
-// lines has no length limit.
-static void token_clear(TokenArea* t) {
-  t->length = 0;
-  if (t->text == nullptr) {
-    t->capacity = 1100;
-    t->text = static_cast<char*>(alloc_memory(t->capacity));
-  }
-  t->text[0] = '\0';
-}
+// ahead must outlive reads from other channels.
+static void token_add(TokenArea* t, int c) { text_add(&t->spelling, static_cast<char>(c)); }
 
-static void token_add(TokenArea* t, int c) {
-  if (t->length + 2 > t->capacity) {
-    size_t capacity = t->capacity * 2;
-    char* grown = static_cast<char*>(alloc_memory(capacity));
-    memcpy(grown, t->text, t->length);
-    free(t->text);
-    t->text = grown;
-    t->capacity = capacity;
-  }
-  t->text[t->length++] = static_cast<char>(c);
-  t->text[t->length] = '\0';
+[[noreturn]] static void read_error(int error_index) {
+  signal_error(SymRead, error_index, nullptr);
 }
-
-[[noreturn]] static void read_error(const char* message) { signal_error(SymRead, message, nullptr); }
 
 // Gives up the rest of the current line after a scanning error, so that the next read starts
 // on the following line with no token held over from before the error.
@@ -90,7 +71,7 @@ static int next_char(Channel* ch) {
       // The long line is dropped whole: the next read starts on the following line.
       ch->current_char = c;
       abandon_line(ch);
-      signal_error(SymRead, "line too long", scratch_string(ch->buffer));
+      signal_error(SymRead, ERR_LINE_TOO_LONG, scratch_string(ch->buffer));
     }
     ch->buffer[ch->length++] = static_cast<char>(c);
   }
@@ -138,7 +119,7 @@ static bool is_sjis_lead(int c) {
 
 static uint16_t scan_string(Channel* ch) {
   TokenArea* t = &ch->token;
-  token_clear(t);
+  text_clear(&t->spelling);
   int c = next_char(ch);
   while (c != '"' && c != '\n' && c != -1) {
     if (is_sjis_lead(c)) {
@@ -170,7 +151,7 @@ static uint16_t scan_string(Channel* ch) {
   }
   if (c != '"') {
     abandon_line(ch);
-    signal_error(SymRead, "broken string", scratch_string(t->text));
+    signal_error(SymRead, ERR_BROKEN_STRING, scratch_string(t->spelling.text));
   }
   next_char(ch);
   return TOK_STRING;
@@ -178,7 +159,7 @@ static uint16_t scan_string(Channel* ch) {
 
 static uint16_t scan_quoted_symbol(Channel* ch) {
   TokenArea* t = &ch->token;
-  token_clear(t);
+  text_clear(&t->spelling);
   token_add(t, '|');
   int c = next_char(ch);
   while (c != '|' && c != '\n' && c != -1) {
@@ -194,7 +175,7 @@ static uint16_t scan_quoted_symbol(Channel* ch) {
   token_add(t, '|');
   if (c != '|') {
     abandon_line(ch);
-    signal_error(SymRead, "broken atom", scratch_string(t->text));
+    signal_error(SymRead, ERR_BROKEN_ATOM, scratch_string(t->spelling.text));
   }
   next_char(ch);
   return TOK_SYMBOL;
@@ -309,12 +290,12 @@ static uint16_t next_token(Channel* ch) {
         break;
     }
     TokenArea* t = &ch->token;
-    token_clear(t);
+    text_clear(&t->spelling);
     while (!ends_atom(c)) {
       token_add(t, c);
       c = next_char(ch);
     }
-    return static_cast<uint16_t>(parse_number(t->text, &t->fixnum, &t->flonum));
+    return static_cast<uint16_t>(parse_number(t->spelling.text, &t->fixnum, &t->flonum));
   }
 }
 
@@ -341,7 +322,7 @@ static Obj list3(Obj a, Obj b, Obj c) {
 
 static bool contains_comma(Obj x, int depth) {
   if (depth > READ_DEPTH_LIMIT) {
-    read_error("nesting too deep");
+    read_error(ERR_NESTING_TOO_DEEP);
   }
   if (!is_cons(x)) {
     return false;
@@ -350,22 +331,15 @@ static bool contains_comma(Obj x, int depth) {
     return true;
   }
   // A cdr chain made circular at read time (by !form) has been searched in full once it comes
-  // round: Brent's cycle finder, the saved cons jumping ahead after 1, 2, 4 ... steps.
-  Obj saved = x;
-  uint32_t steps = 0;
-  uint32_t span = 1;
+  // round.
+  CycleWalk walk = cycle_walk_from(x);
   while (is_cons(x)) {
     if (contains_comma(car(x), depth + 1)) {
       return true;
     }
     x = cdr(x);
-    if (x == saved) {
+    if (cycle_walk_returns(&walk, x)) {
       break;
-    }
-    if (++steps == span) {
-      saved = x;
-      steps = 0;
-      span *= 2;
     }
   }
   return false;
@@ -376,7 +350,7 @@ static bool contains_comma(Obj x, int depth) {
 // so a long backquoted list costs a few protection slots, not a few per element.
 static Obj expand_backquote(Obj x, int depth) {
   if (depth > READ_DEPTH_LIMIT) {
-    read_error("nesting too deep");
+    read_error(ERR_NESTING_TOO_DEEP);
   }
   if (x == Nil) {
     return Nil;
@@ -439,18 +413,18 @@ static Obj read_list(Channel* ch, bool in_backquote, int depth, uint16_t closer)
     list_append(&lb, read_object(ch, in_backquote, depth + 1));
   }
   if (t == TOK_EOF) {
-    read_error("unexpected end of file");
+    read_error(ERR_UNEXPECTED_EOF);
   }
   if (t == TOK_DOT) {
     skip_newlines(ch, true);
     set_cdr(lb.tail, read_object(ch, in_backquote, depth + 1));
     t = skip_newlines(ch, false);
     if (t != TOK_CLOSE_PAREN && t != TOK_CLOSE_BRACE) {
-      read_error("dot notation error");
+      read_error(ERR_DOT_NOTATION);
     }
   }
   if (t != closer) {
-    read_error(t == TOK_CLOSE_PAREN ? "{ ... ) is not allowed" : "( ... } is not allowed");
+    read_error(t == TOK_CLOSE_PAREN ? ERR_PAREN_CLOSES_BRACE : ERR_BRACE_CLOSES_PAREN);
   }
   ch->current_token = next_token(ch);
   return list_end(&lb);
@@ -458,7 +432,7 @@ static Obj read_list(Channel* ch, bool in_backquote, int depth, uint16_t closer)
 
 static Obj read_vector(Channel* ch, bool in_backquote, int depth) {
   if (skip_newlines(ch, true) == TOK_CLOSE_BRACKET) {
-    read_error("vector has no element");
+    read_error(ERR_EMPTY_VECTOR);
   }
   ListBuilder lb;
   list_begin(&lb);
@@ -469,7 +443,7 @@ static Obj read_vector(Channel* ch, bool in_backquote, int depth) {
       break;
     }
     if (t == TOK_EOF) {
-      read_error("unexpected end of file");
+      read_error(ERR_UNEXPECTED_EOF);
     }
     list_append(&lb, read_object(ch, in_backquote, depth + 1));
     n++;
@@ -486,7 +460,7 @@ static Obj read_vector(Channel* ch, bool in_backquote, int depth) {
 
 static Obj read_object(Channel* ch, bool in_backquote, int depth) {
   if (depth > READ_DEPTH_LIMIT) {
-    read_error("nesting too deep");
+    read_error(ERR_NESTING_TOO_DEEP);
   }
   uint16_t t = skip_newlines(ch, false);
   switch (t) {
@@ -518,10 +492,7 @@ static Obj read_object(Channel* ch, bool in_backquote, int depth) {
         ch->current_token = next_token(ch);
       }
       if (!in_backquote) {
-        // The comma's text is spelt "s-expresion", the at sign's "s-expression": both are the
-        // system's own messages, which programs that catch read errors match as they stand.
-        read_error(at ? "'@' outside a back-quoted s-expression"
-                      : "',' outside a back-quoted s-expresion");
+        read_error(at ? ERR_AT_OUTSIDE_BACKQUOTE : ERR_COMMA_OUTSIDE_BACKQUOTE);
       }
       Obj x = read_object(ch, in_backquote, depth + 1);
       return cons(at ? CommaAtMarker : CommaMarker, x);
@@ -536,12 +507,12 @@ static Obj read_object(Channel* ch, bool in_backquote, int depth) {
       return v;
     }
     case TOK_STRING: {
-      Obj s = make_string_n(ch->token.text, ch->token.length);
+      Obj s = make_string_n(ch->token.spelling.text, ch->token.spelling.length);
       ch->current_token = next_token(ch);
       return s;
     }
     case TOK_SYMBOL: {
-      Obj s = intern(ch->token.text);
+      Obj s = intern(ch->token.spelling.text);
       ch->current_token = next_token(ch);
       return s;
     }
@@ -563,13 +534,13 @@ static Obj read_object(Channel* ch, bool in_backquote, int depth) {
   ch->current_token = next_token(ch);
   switch (t) {
     case TOK_CLOSE_PAREN:
-      read_error("unexpected ')'");
+      read_error(ERR_UNEXPECTED_PAREN);
     case TOK_DOT:
-      read_error("unexpected '.'");
+      read_error(ERR_UNEXPECTED_DOT);
     case TOK_CLOSE_BRACKET:
-      read_error("unexpected ']'");
+      read_error(ERR_UNEXPECTED_BRACKET);
     default:
-      read_error("unexpected '}'");
+      read_error(ERR_UNEXPECTED_BRACE);
   }
 }
 

@@ -13,15 +13,6 @@
 #include "lib/builtins.h"
 #include "lib/lists.h"
 
-// Evaluates the forms of body in order and returns the last value (nil for none).
-static Obj eval_body(Obj body) {
-  Obj value = Nil;
-  for (Obj x = body; is_cons(x); x = cdr(x)) {
-    value = eval_form(car(x));
-  }
-  return value;
-}
-
 // (identity x) -> x
 Obj bi_identity() {
   need_args(SymIdentity, 1, 1);

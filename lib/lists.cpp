@@ -22,55 +22,10 @@
 #include "io/channel.h"
 #include "lib/builtins.h"
 
-static const char* const MSG_CIRCULAR = "circular list";
-static const char* const MSG_TOO_DEEP = "nesting too deep";
-
-static Obj truth(bool b) { return b ? SymT : Nil; }
-
 // ---------------------------------------------------------------------------------------------
 // Cycle-safe walks
 
-/*
-** Brent's cycle finder over a cdr chain. The walk reports every cons it moves to; the saved
-** cons jumps to the current one after 1, 2, 4, 8 ... steps. Once the span exceeds the length of
-** a cycle and the saved cons lies on it, the walk meets the saved cons again within one lap, so
-** a cycle is found after at most a few laps, and a finite list costs one comparison per cons.
-*/
-struct CdrWalk {
-  Obj list;  // the list being walked, the culprit of "circular list"
-  Obj saved;
-  uint32_t steps;
-  uint32_t span;
-};
-
-static void walk_begin(CdrWalk* w, Obj list) {
-  w->list = list;
-  w->saved = list;
-  w->steps = 0;
-  w->span = 1;
-}
-
-// True once x, the cons the walk has just moved to, shows that the chain runs in a cycle.
-static bool walk_cycled(CdrWalk* w, Obj x) {
-  if (x == w->saved) {
-    return true;
-  }
-  if (++w->steps == w->span) {
-    w->saved = x;
-    w->steps = 0;
-    w->span *= 2;
-  }
-  return false;
-}
-
-// The cdr of x, the cons the walk stands on; signals when following it closes a cycle.
-static Obj walk_next(CdrWalk* w, Obj who, Obj x) {
-  Obj next = cdr(x);
-  if (is_cons(next) && walk_cycled(w, next)) {
-    signal_error(who, MSG_CIRCULAR, w->list);
-  }
-  return next;
-}
+void signal_circular(Obj who, const CdrWalk* w) { signal_error(who, ERR_CIRCULAR_LIST, w->list); }
 
 // Signals "circular list" unless the cdr chain of list ends. Destructive builtins call it
 // before they change anything.
@@ -149,25 +104,10 @@ static void trim_frames(FrameStack<Frame>* stack) {
 ** meets a place it has entered before within a few rounds, and then "nesting too deep" ends the
 ** walk. In a finite structure no place lies inside itself, so the finder never stops a walk.
 */
-struct PathWatch {
-  Obj a;  // the saved place (equal enters two structures side by side: a pair of places)
-  Obj b;
-  uint32_t steps;
-  uint32_t span;
-};
-
-static const PathWatch PATH_START = {nullptr, nullptr, 0, 1};
-
 // The finder of a frame entered at (a, b) below a frame whose finder is outer.
-static PathWatch path_enter(Obj who, PathWatch outer, Obj a, Obj b) {
-  if (a == outer.a && b == outer.b) {
-    signal_error(who, MSG_TOO_DEEP, nullptr);
-  }
-  if (++outer.steps == outer.span) {
-    outer.a = a;
-    outer.b = b;
-    outer.steps = 0;
-    outer.span *= 2;
+static CycleWalk path_enter(Obj who, CycleWalk outer, Obj a, Obj b) {
+  if (cycle_walk_returns(&outer, a, b)) {
+    signal_error(who, ERR_NESTING_TOO_DEEP, nullptr);
   }
   return outer;
 }
@@ -181,7 +121,7 @@ struct EqualFrame {
   bool b_cycled;
   CdrWalk wa;  // lists: two chains that both run in cycles could be compared for ever, so
   CdrWalk wb;  // only that pair is refused; one that ends stops the comparison by itself
-  PathWatch path;
+  CycleWalk path;
 };
 
 static FrameStack<EqualFrame> EqualFrames;
@@ -226,7 +166,7 @@ static bool enters(Obj a, Obj b) {
 */
 static bool equal_walk(Obj who, Obj a, Obj b) {
   size_t depth = 0;
-  PathWatch outer = PATH_START;  // the finder of the frame that the pair (a, b) lies in
+  CycleWalk outer = cycle_walk_from(nullptr);  // the finder of the frame (a, b) lies in
   for (;;) {
     if (!enters(a, b)) {
       if (!equal_atoms(a, b)) {
@@ -270,10 +210,10 @@ static bool equal_walk(Obj who, Obj a, Obj b) {
       }
       a = cdr(f->a);
       b = cdr(f->b);
-      f->a_cycled = f->a_cycled || (is_cons(a) && walk_cycled(&f->wa, a));
-      f->b_cycled = f->b_cycled || (is_cons(b) && walk_cycled(&f->wb, b));
+      f->a_cycled = f->a_cycled || (is_cons(a) && cycle_walk_returns(&f->wa.cycle, a));
+      f->b_cycled = f->b_cycled || (is_cons(b) && cycle_walk_returns(&f->wb.cycle, b));
       if (f->a_cycled && f->b_cycled) {
-        signal_error(who, MSG_CIRCULAR, f->wa.list);
+        signal_circular(who, &f->wa);
       }
       if (is_cons(a)) {
         if (!is_cons(b)) {
@@ -494,7 +434,7 @@ Obj bi_nconc() {
     Obj last = last_cons_of(SymNconc, l);
     for (int32_t j = 0; j < joined; j++) {
       if (NconcLasts[j] == last) {
-        signal_error(SymNconc, MSG_CIRCULAR, l);
+        signal_error(SymNconc, ERR_CIRCULAR_LIST, l);
       }
     }
     NconcLasts[joined++] = last;
@@ -573,14 +513,14 @@ struct SubstFrame {
   Obj holder;  // subst: the copy's cons whose car receives the copy of this list
   Obj tail;    // subst: the last cons of the copy so far, nullptr before the first
   CdrWalk w;
-  PathWatch path;
+  CycleWalk path;
 };
 
 static FrameStack<SubstFrame> SubstFrames;
 
 // Pushes the frame of list, entered from a frame whose finder is outer.
-static void subst_enter(Obj who, size_t* depth, PathWatch outer, Obj list, Obj holder) {
-  PathWatch path = path_enter(who, outer, list, nullptr);
+static void subst_enter(Obj who, size_t* depth, CycleWalk outer, Obj list, Obj holder) {
+  CycleWalk path = path_enter(who, outer, list, nullptr);
   SubstFrame* f = frame_at(&SubstFrames, (*depth)++);
   f->x = list;
   f->holder = holder;
@@ -605,7 +545,7 @@ static void subst_leave(Obj who, size_t* depth) {
 */
 static void subst_walk(Obj newv, Obj old, Obj list, Obj holder) {
   size_t depth = 0;
-  subst_enter(SymSubst, &depth, PATH_START, list, holder);
+  subst_enter(SymSubst, &depth, cycle_walk_from(nullptr), list, holder);
   while (depth > 0) {
     SubstFrame* f = &SubstFrames.frames[depth - 1];
     Obj x = f->x;
@@ -648,7 +588,7 @@ Obj bi_subst() {
 // The same walk in place: matching elements are overwritten, sublists entered.
 static void nsubst_walk(Obj newv, Obj old, Obj list) {
   size_t depth = 0;
-  subst_enter(SymNsubst, &depth, PATH_START, list, Nil);
+  subst_enter(SymNsubst, &depth, cycle_walk_from(nullptr), list, Nil);
   while (depth > 0) {
     SubstFrame* f = &SubstFrames.frames[depth - 1];
     Obj x = f->x;

@@ -22,20 +22,6 @@ static uint32_t random_state = 1;
 static int32_t wrap(uint32_t n) { return static_cast<int32_t>(n); }
 static uint32_t bits(int32_t n) { return static_cast<uint32_t>(n); }
 
-static Obj truth(bool b) { return b ? SymT : Nil; }
-
-// A double as a fixnum: truncated toward zero, then its low 32 bits. fmod by 2^32 keeps those
-// bits for every double (exactly, being an integer operation for |x| >= 2^53) and brings the
-// value into range for the conversion, so huge values wrap instead of being undefined. NaN and
-// the infinities give 0.
-static int32_t fixnum_from_double(double x) {
-  double r = std::fmod(x, 4294967296.0);
-  if (std::isnan(r)) {
-    return 0;
-  }
-  return wrap(static_cast<uint32_t>(static_cast<int64_t>(r)));
-}
-
 // Checks both arguments of a two-argument operator, the first one first.
 static void need_two_numbers(Obj who) {
   need_args(who, 2, 2);
@@ -62,7 +48,7 @@ static Obj arith(Obj who, ArithOp op) {
         return make_fixnum(wrap(bits(x) * bits(y)));
       case OP_DIV:
         if (y == 0) {
-          signal_error(who, "division by zero", b);
+          signal_error(who, ERR_DIVISION_BY_ZERO, b);
         }
         if (y == -1) {
           return make_fixnum(wrap(0u - bits(x)));  // the most negative fixnum stays itself
@@ -167,7 +153,7 @@ static Obj accumulate(Obj who, double start, bool multiply) {
   if (flonum_seen) {
     return make_flonum(acc);
   }
-  return make_fixnum(fixnum_from_double(acc));
+  return make_fixnum(double_to_fixnum(acc));
 }
 
 // (sum number...) -> number
@@ -182,7 +168,7 @@ Obj bi_remainder() {
   int32_t x = need_fixnum(SymRemainder, arg(0));
   int32_t y = need_fixnum(SymRemainder, arg(1));
   if (y == 0) {
-    signal_error(SymRemainder, "division by zero", arg(1));
+    signal_error(SymRemainder, ERR_DIVISION_BY_ZERO, arg(1));
   }
   if (y == -1) {
     return make_fixnum(0);  // x % -1 would trap for the most negative fixnum
@@ -242,7 +228,7 @@ Obj bi_int() {
   if (!is_flonum(x)) {
     signal_error(SymInt, ERR_REAL_EXPECTED, x);
   }
-  return make_fixnum(fixnum_from_double(std::floor(flonum_value(x))));
+  return make_fixnum(double_to_fixnum(std::floor(flonum_value(x))));
 }
 
 // (real fixnum) -> flonum
@@ -413,7 +399,7 @@ Obj bi_string_to_number() {
   if (k != 0) {
     return make_flonum(value);
   }
-  return make_fixnum(fixnum_from_double(value));
+  return make_fixnum(double_to_fixnum(value));
 }
 
 // (ushort n) -> fixnum 0..65535

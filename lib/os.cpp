@@ -23,6 +23,7 @@
 #include "core/error.h"
 #include "core/eval.h"
 #include "core/stack.h"
+#include "core/textbuf.h"
 #include "io/channel.h"
 #include "io/console.h"
 #include "lib/builtins.h"
@@ -38,43 +39,6 @@ constexpr size_t FGETS_LINE_MAX = 1048576;
 // The file chooser's filter: description, NUL, pattern, NUL, NUL.
 constexpr size_t FILTER_AREA_SIZE = 512;
 constexpr const char* VERSION_TEXT = "Release 3.03 (1999-01-14)";
-
-// A text area that grows as needed and is reused by the next call. It is static, so a throw
-// across a caller never leaks it. text is always NUL-terminated once text_clear has run.
-struct GrowingText {
-  char* text;
-  size_t capacity;
-  size_t length;
-};
-
-// Makes room for length + extra bytes and the NUL.
-static void text_reserve(GrowingText* t, size_t extra) {
-  if (t->length + extra < t->capacity) {
-    return;
-  }
-  size_t capacity = t->capacity == 0 ? 256 : t->capacity;
-  while (t->length + extra >= capacity) {
-    capacity *= 2;
-  }
-  char* grown = static_cast<char*>(realloc(t->text, capacity));
-  if (grown == nullptr) {
-    fatal_error(ErrorTable[ERR_MEMORY_EXHAUSTED]);
-  }
-  t->text = grown;
-  t->capacity = capacity;
-}
-
-static void text_clear(GrowingText* t) {
-  t->length = 0;
-  text_reserve(t, 0);
-  t->text[0] = '\0';
-}
-
-static void text_add(GrowingText* t, char c) {
-  text_reserve(t, 1);
-  t->text[t->length++] = c;
-  t->text[t->length] = '\0';
-}
 
 // The channel that getc and fgets read: a live channel cell of direction exactly input; a
 // channel opened with a longer read mode such as rb does not qualify.
@@ -99,11 +63,7 @@ Obj bi_getenv() {
   if (value != nullptr) {
     return make_string(value);
   }
-  Obj result = Nil;
-  for (Obj rest = cdr(args); is_cons(rest); rest = cdr(rest)) {  // args stays on ArgStack
-    result = eval_form(car(rest));
-  }
-  return result;
+  return eval_body(cdr(args));  // args stays on ArgStack
 }
 
 // (readin n) -> string
@@ -115,7 +75,7 @@ Obj bi_readin() {
   need_args(SymReadin, 1, 1);
   int32_t n = need_fixnum(SymReadin, arg(0));
   if (n > READIN_LIMIT) {
-    signal_error(SymReadin, "string overflow", nullptr);
+    signal_error(SymReadin, ERR_STRING_OVERFLOW, nullptr);
   }
   char area[READIN_LIMIT + 1];
   int32_t count = n < 0 ? 0 : n;
@@ -150,7 +110,7 @@ Obj bi_getc() {
 // but an input channel. A line longer than FGETS_LINE_MAX bytes is the error "line too long";
 // the bytes taken so far are dropped and the next fgets goes on after them.
 Obj bi_fgets() {
-  static GrowingText line;
+  static TextBuffer line;
   need_args(SymFgets, 1, 1);
   Channel* ch = plain_input_channel(arg(0));
   if (ch == nullptr) {
@@ -164,7 +124,7 @@ Obj bi_fgets() {
   while (c != -1 && c != '\n') {
     if (c != '\r') {
       if (line.length >= FGETS_LINE_MAX) {
-        signal_error(SymFgets, "line too long", arg(0));
+        signal_error(SymFgets, ERR_LINE_TOO_LONG, arg(0));
       }
       text_add(&line, static_cast<char>(c));
     }
@@ -243,7 +203,7 @@ static size_t filter_size(bool all, size_t n) {
 // in out. False when it was cancelled or could not run. The chooser gets no shell:
 // its arguments go to it as they are. Its stdin is /dev/null, so it never takes bytes meant for
 // the script, and its diagnostics go to /dev/null, so they never mix with our console.
-static bool run_file_chooser(const char* description, const char* pattern, GrowingText* out) {
+static bool run_file_chooser(const char* description, const char* pattern, TextBuffer* out) {
   const char* prefix = "--file-filter=";
   const char* middle = " | ";
   char filter_arg[FILTER_AREA_SIZE + 32];  // a filter that fits its area, prefix and separator
@@ -304,7 +264,7 @@ static bool run_file_chooser(const char* description, const char* pattern, Growi
 // when there is no display or no chooser. An extension too long for the filter area is cut to
 // the longest prefix whose filter still fits.
 Obj bi_dialog_file_open() {
-  static GrowingText chosen;
+  static TextBuffer chosen;
   need_args(SymDialogFileOpen, 1, 1);
   const char* given = need_text(SymDialogFileOpen, arg(0));
   if (given[0] == '.') {

@@ -14,62 +14,24 @@
 #include "lib/builtins.h"
 #include "lib/lists.h"
 
-static const char* const MSG_CIRCULAR = "circular list";
-static const char* const MSG_BAD_ALIST_ELEMENT = "bad alist element";
-
 static Obj plist_of(Obj sym) { return as_symbol(sym)->plist; }
 static void set_plist_of(Obj sym, Obj plist) { as_symbol(sym)->plist = plist; }
-
-// Brent's cycle finder over the conses of one walk: the saved cons jumps to the current one
-// after 1, 2, 4 ... steps, so a walk round a cycle meets it again within a few laps.
-struct PlistWalk {
-  Obj who;
-  Obj list;  // the culprit of "circular list"
-  Obj saved;
-  uint32_t steps;
-  uint32_t span;
-};
-
-static void walk_begin(PlistWalk* w, Obj who, Obj list) {
-  w->who = who;
-  w->list = list;
-  w->saved = list;
-  w->steps = 0;
-  w->span = 1;
-}
-
-// The cdr of the cons x; signals when following it closes a cycle.
-static Obj walk_next(PlistWalk* w, Obj x) {
-  Obj next = cdr(x);
-  if (!is_cons(next)) {
-    return next;
-  }
-  if (next == w->saved) {
-    signal_error(w->who, MSG_CIRCULAR, w->list);
-  }
-  if (++w->steps == w->span) {
-    w->saved = next;
-    w->steps = 0;
-    w->span *= 2;
-  }
-  return next;
-}
 
 // The cons that holds the value stored under indicator in sym's property list, or nil.
 static Obj find_value_cons(Obj who, Obj sym, Obj indicator) {
   Obj plist = plist_of(sym);
-  PlistWalk w;
-  walk_begin(&w, who, plist);
+  CdrWalk w;
+  walk_begin(&w, plist);
   Obj p = plist;
   while (is_cons(p)) {
-    Obj v = walk_next(&w, p);
+    Obj v = walk_next(&w, who, p);
     if (!is_cons(v)) {
       return Nil;  // an indicator without a value ends the list
     }
     if (objects_equal_for(who, car(p), indicator)) {
       return v;
     }
-    p = walk_next(&w, v);
+    p = walk_next(&w, who, v);
   }
   return Nil;
 }
@@ -111,9 +73,9 @@ Obj bi_remprop() {
   if (!is_cons(p)) {
     return Nil;
   }
-  PlistWalk w;
-  walk_begin(&w, SymRemprop, p);
-  Obj v = walk_next(&w, p);  // the cons holding the first value
+  CdrWalk w;
+  walk_begin(&w, p);
+  Obj v = walk_next(&w, SymRemprop, p);  // the cons holding the first value
   if (!is_cons(v)) {
     return Nil;
   }
@@ -122,11 +84,11 @@ Obj bi_remprop() {
     return p;
   }
   for (;;) {
-    Obj k = walk_next(&w, v);
+    Obj k = walk_next(&w, SymRemprop, v);
     if (!is_cons(k)) {
       return Nil;
     }
-    Obj kv = walk_next(&w, k);
+    Obj kv = walk_next(&w, SymRemprop, k);
     if (!is_cons(kv)) {
       return Nil;
     }
@@ -171,7 +133,7 @@ static Obj find_association(Obj who, bool by_identity) {
   auto matches = [&](Obj x) {
     Obj e = car(x);
     if (!is_cons(e)) {
-      signal_error(who, MSG_BAD_ALIST_ELEMENT, e);
+      signal_error(who, ERR_BAD_ALIST_ELEMENT, e);
     }
     Obj k = car(e);
     if (k == key) {
@@ -191,10 +153,10 @@ static Obj find_association(Obj who, bool by_identity) {
   if (!is_cons(x)) {
     return Nil;
   }
-  PlistWalk w;
-  walk_begin(&w, who, x);
+  CdrWalk w;
+  walk_begin(&w, x);
   w.list = alist;  // the culprit of "circular list"
-  for (; is_cons(x); x = walk_next(&w, x)) {
+  for (; is_cons(x); x = walk_next(&w, who, x)) {
     if (matches(x)) {
       return car(x);
     }

@@ -19,8 +19,6 @@
 // strconc, symconc, downcase and upcase refuse results longer than this.
 constexpr size_t TEXT_LIMIT = 1024;
 
-static Obj truth(bool b) { return b ? SymT : Nil; }
-
 // A byte as the signed value the dialect shows for characters.
 static int32_t signed_byte(char c) { return static_cast<int32_t>(static_cast<signed char>(c)); }
 
@@ -95,7 +93,7 @@ Obj bi_strconc() {
   size_t la = strlen(a);
   size_t lb = strlen(b);
   if (la > TEXT_LIMIT || lb > TEXT_LIMIT - la) {  // la + lb > TEXT_LIMIT without overflow
-    signal_error(SymStrconc, "string overflow", nullptr);
+    signal_error(SymStrconc, ERR_STRING_OVERFLOW, nullptr);
   }
   char* text = new_text(la + lb);  // may collect: a and b stay, being arguments' texts
   memcpy(text, a, la);
@@ -172,7 +170,7 @@ Obj bi_symconc() {
     const char* s = need_text(SymSymconc, arg(i));
     size_t length = strlen(s);
     if (length > TEXT_LIMIT - used) {
-      signal_error(SymSymconc, "string buffer overflow", nullptr);
+      signal_error(SymSymconc, ERR_STRING_BUFFER_OVERFLOW, nullptr);
     }
     memcpy(area + used, s, length);
     used += length;
@@ -237,7 +235,7 @@ static Obj change_case(Obj who, bool to_upper) {
   const char* s = need_text(who, arg(0));
   size_t length = strlen(s);
   if (length > TEXT_LIMIT) {
-    signal_error(who, "string overflow", nullptr);
+    signal_error(who, ERR_STRING_OVERFLOW, nullptr);
   }
   Obj result = make_string_n(s, length);
   char* text = string_text(result);

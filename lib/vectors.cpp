@@ -16,7 +16,7 @@ Obj bi_vector() {
   need_args(SymVector, 1, 1);
   Obj n = arg(0);
   if (!is_fixnum(n) || fixnum_value(n) < 1 || fixnum_value(n) > VECTOR_MAX_ELEMENTS) {
-    signal_error(SymVector, "bad vector size", n);
+    signal_error(SymVector, ERR_BAD_VECTOR_SIZE, n);
   }
   return make_vector(fixnum_value(n));
 }
@@ -24,36 +24,36 @@ Obj bi_vector() {
 // (vector? object) -> t for a vector
 Obj bi_is_vector() {
   need_args(SymIsVector, 1, 1);
-  return is_vector(arg(0)) ? SymT : Nil;
+  return truth(is_vector(arg(0)));
 }
 
 // (store (vector-form index-form...) value-form) -> the value stored
 Obj bi_store() {
   Obj args = special_args();
   if (!is_cons(args) || !is_cons(cdr(args)) || cdr(cdr(args)) != Nil) {
-    signal_error(SymStore, "wrong number of args", nullptr);
+    signal_error(SymStore, ERR_WRONG_ARG_COUNT, nullptr);
   }
   Obj slot_form = car(args);
   if (!is_cons(slot_form)) {
-    signal_error(SymStore, "bad slot", slot_form);
+    signal_error(SymStore, ERR_BAD_SLOT, slot_form);
   }
   Obj v = eval_form(car(slot_form));
   if (!is_vector(v)) {
-    signal_error(SymStore, "bad slot", slot_form);
+    signal_error(SymStore, ERR_BAD_SLOT, slot_form);
   }
   protect(v);
   int32_t slot = protect_mark();
   for (Obj forms = cdr(slot_form);; forms = cdr(forms)) {
     if (!is_cons(forms)) {
-      signal_error(SymStore, "bad slot", slot_form);
+      signal_error(SymStore, ERR_BAD_SLOT, slot_form);
     }
     Obj index = eval_form(car(forms));
     if (!is_fixnum(index)) {
-      signal_error(SymStore, "bad index", index);
+      signal_error(SymStore, ERR_BAD_INDEX, index);
     }
     int32_t i = fixnum_value(index);
     if (i < 0 || i >= vector_length(v)) {
-      signal_error(SymStore, "index out of range", index);
+      signal_error(SymStore, ERR_INDEX_RANGE, index);
     }
     if (cdr(forms) == Nil) {
       Obj value = eval_form(car(cdr(args)));
@@ -62,7 +62,7 @@ Obj bi_store() {
     }
     v = vector_elements(v)[i];
     if (!is_vector(v)) {
-      signal_error(SymStore, "too many dimensions", nullptr);
+      signal_error(SymStore, ERR_TOO_MANY_DIMENSIONS, nullptr);
     }
     EvalStack[slot] = v;
   }

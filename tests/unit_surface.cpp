@@ -112,7 +112,7 @@ TEST(Coordinates, truncate_toward_zero_and_keep_the_low_32_bits) {
       {-std::numeric_limits<double>::infinity(), 0},
   };
   for (const TruncCase& c : cases) {
-    EXPECT_EQ(truncate_to_int32(c.in), c.out) << c.in;
+    EXPECT_EQ(double_to_fixnum(c.in), c.out) << c.in;
   }
 }
 

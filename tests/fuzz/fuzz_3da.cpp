@@ -39,7 +39,8 @@ static void probe(BuiltinFn fn, int32_t count) {
   }
 }
 
-static Obj load_and_ask(Obj file) {
+static Obj load_and_ask(void* context) {
+  Obj file = static_cast<Obj>(context);
   call(bi_load3da, file);
   int32_t objects = count_of(call(bi_3da_num_of_object, nullptr));
   call(bi_3da_current_object, nullptr);

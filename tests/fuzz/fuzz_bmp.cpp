@@ -21,7 +21,8 @@ static uint32_t le32_at(const uint8_t* data, size_t at) {
 }
 
 // (load 'file)
-static Obj load_file_symbol(Obj file) {
+static Obj load_file_symbol(void* context) {
+  Obj file = static_cast<Obj>(context);
   int32_t base = StackPointers.arg + 1;
   push_arg(file);
   push_mark(base);

@@ -31,7 +31,7 @@ static Channel* FileChannel;
 static Channel* Current;
 static FILE* ConsoleStream;  // the stdin channel's own stream, put back after each input
 
-static Obj read_and_show(Obj) {
+static Obj read_and_show(void*) {
   Obj x = read_sexpr(Current, false);
   Channel* out = harness_null_channel();
   if (print_object(PM_MEASURE, x, out, PRINT_LIMIT) <= PRINT_LIMIT) {
@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     int32_t mark = protect_mark();
     Obj x;
-    GuardResult r = harness_call(read_and_show, Nil, &x);
+    GuardResult r = harness_call(read_and_show, nullptr, &x);
     protect_reset(mark);
     if (r == GUARD_FATAL || ch->current_token == TOK_EOF) {
       break;

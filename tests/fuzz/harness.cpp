@@ -32,8 +32,6 @@ static Obj FileSymbol;
 
 static sigjmp_buf FatalJump;
 static const char* volatile FatalMessage;
-static CatchRoutine Routine;
-static bool Finished;
 static StackPointersT CallState;
 static int32_t CallCatchDepth;
 
@@ -123,15 +121,22 @@ void harness_init(bool with_host, const char* file_suffix) {
   ProtectFlag = 1;
 }
 
-static Obj run_routine(Obj argument) {
-  Obj value = Routine(argument);
-  Finished = true;
+// The call that harness_call guards, and whether it returned.
+struct GuardedCall {
+  CatchRoutine routine;
+  void* context;
+  bool finished;
+};
+
+static Obj run_routine(void* context) {
+  GuardedCall* call = static_cast<GuardedCall*>(context);
+  Obj value = call->routine(call->context);
+  call->finished = true;
   return value;
 }
 
-GuardResult harness_call(CatchRoutine routine, Obj argument, Obj* value) {
-  Routine = routine;
-  Finished = false;
+GuardResult harness_call(CatchRoutine routine, void* context, Obj* value) {
+  GuardedCall call = {routine, context, false};
   CallState = StackPointers;
   CallCatchDepth = CatchDepth;
   if (sigsetjmp(FatalJump, 0) != 0) {
@@ -146,8 +151,8 @@ GuardResult harness_call(CatchRoutine routine, Obj argument, Obj* value) {
   ErrorFlag = 0;
   PrintFlag = 0;
   ProtectFlag = 1;  // errors throw to the frame below instead of opening a break loop
-  Obj v = catch_call(run_routine, argument, TopTagList);
-  if (!Finished) {
+  Obj v = catch_call(run_routine, &call, TopTagList);
+  if (!call.finished) {
     return GUARD_ERROR;
   }
   if (StackPointers.depth != CallState.depth || StackPointers.arg != CallState.arg ||

@@ -32,9 +32,9 @@ enum GuardResult : int {
 // Called once; later calls do nothing.
 void harness_init(bool with_host, const char* file_suffix);
 
-// Calls routine(argument) as the top level would evaluate a form, with errors silent and
+// Calls routine(context) as the top level would evaluate a form, with errors silent and
 // thrown to the guard instead of opening a break loop. *value gets the result on GUARD_OK.
-GuardResult harness_call(CatchRoutine routine, Obj argument, Obj* value);
+GuardResult harness_call(CatchRoutine routine, void* context, Obj* value);
 
 // Restores the state every input starts from: empty stacks, nothing protected beyond what
 // start-up left, no throw in progress, and no symbol made by the input.

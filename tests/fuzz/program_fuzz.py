@@ -1411,7 +1411,9 @@ class Gen:
                 items.append(Item(resume, raw_stmt=True))
             items.append(Item(["reset"]))
             return items
-        items = [Item(err, raw_stmt=True)]
+        # In a list: f0 may take any arguments and answer the symbol eof, which would end
+        # the top level as the end of the console's input does.
+        items = [Item(["list", err], raw_stmt=True)]
         for _ in range(self.r.randint(0, 3)):
             f = self.pick([["ss", self.pick(["3", "0", "-1", "100"])], ["ss"], ["list", "g0"],
                            ["list", "p0"], ["list", ["print", "g1"]], ["car", "1"],

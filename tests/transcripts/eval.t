@@ -446,3 +446,37 @@ nil
 => f
 => (((((old-u a b) old-v 2) old-k) old-s) old-f)
 => 
+
+### every_kind_of_form_stops_at_the_same_depth_on_every_path
+<<< input
+; How deep each kind of form still runs: the length of the list that the function walks down
+; before it evaluates the form, with and without one more frame around the call.
+(fun deepest (f pad)
+  (prog ((n 0) (l nil))
+   loop
+    (cond ((protect (cond (pad (progn (funcall f l))) (t (funcall f l))) t)
+           (setq n (+ n 1)) (setq l (cons n l)) (go loop)))
+    (return n)))
+(setq v 0)
+(setq k '(1 2))
+(fun arith (l) (cond (l (arith (cdr l))) (t (+ v 1))))
+(fun step (l) (cond (l (step (cdr l))) (t (setq v (+ v 1)))))
+(fun pair (l) (cond (l (pair (cdr l))) (t (cons (car k) (cdr k)))))
+(fun inner (l) (cond (l (inner (cdr l))) (t (cond (k 1)))))
+(fun jump (l) (cond (l (jump (cdr l))) (t (prog () (go a) (car 1) a))))
+(fun again (l) (cond (l (again (cdr l))) (t (prog ((i 3)) a (cond (i (setq i nil) (go a)))))))
+(fun call (l) (cond (l (call (cdr l))) (t (list v))))
+(mapcar '(lambda (f) (list (deepest f nil) (deepest f t))) '(arith step pair inner jump again call))
+>>> merged
+=> deepest
+=> 0
+=> (1 2)
+=> arith
+=> step
+=> pair
+=> inner
+=> jump
+=> again
+=> call
+=> ((50 50) (50 49) (50 49) (50 50) (50 50) (49 49) (50 50))
+=> 
