@@ -3,6 +3,8 @@
 
 #include "core/fastpath.h"
 
+#include <algorithm>
+
 #include "core/builtins.h"
 #include "core/error.h"
 #include "core/eval.h"
@@ -85,88 +87,101 @@ void mark_leaf_operators() {
          sp.depth + levels + 2 < sp.protect && sp.arg + args < ARG_STACK_SIZE;
 }
 
-// A number on its way through the leaf path, not yet in a cell.
-static inline uint32_t bits(int32_t n) { return static_cast<uint32_t>(n); }
-
-struct LeafNumber {
-  bool flonum;
-  int32_t fixnum;  // when !flonum
-  double value;    // when flonum
-};
-
-static bool leaf_nested_number(Obj x, LeafNumber* n, int32_t level);
-
-// The number v is, when it is one.
-[[gnu::always_inline]] static inline bool number_of(Obj v, uint8_t b, LeafNumber* n) {
-  if (b == TAG_FIXNUM) {
-    n->flonum = false;
-    n->fixnum = fixnum_value(v);
-    return true;
-  }
-  if (b == TAG_FLONUM) {
-    n->flonum = true;
-    n->value = flonum_value(v);
-    return true;
-  }
-  return false;
+// The deepest level below eval_cons's form (level 1) at which a nested form still fits, as
+// fast_room(level, level + 2) reckons it: the depth limit, the depth frames and two protected
+// cells, and on ArgStack one argument entry for each level above and its own three entries.
+[[gnu::always_inline]] static inline int32_t leaf_levels() {
+  const StackPointersT& sp = StackPointers;
+  int32_t levels = EVAL_DEPTH_LIMIT - sp.depth;
+  levels = std::min(levels, sp.protect - sp.depth - 3);
+  return std::min(levels, ARG_STACK_SIZE - 3 - sp.arg);
 }
 
+static inline uint32_t bits(int32_t n) { return static_cast<uint32_t>(n); }
+
+// A number on its way through the leaf path, not yet in a cell; sixteen bytes, so that it is
+// returned in two registers.
+enum : uint32_t { NO_NUMBER, FIXNUM_NUMBER, FLONUM_NUMBER };
+struct LeafNumber {
+  uint32_t kind;
+  int32_t fixnum;  // a FIXNUM_NUMBER's value
+  double value;    // a FLONUM_NUMBER's value
+};
+
+// The number v is, if any; b is its first byte.
+[[gnu::always_inline]] static inline LeafNumber number_of(Obj v, uint8_t b) {
+  if (b == TAG_FIXNUM) {
+    return {FIXNUM_NUMBER, fixnum_value(v), 0.0};
+  }
+  if (b == TAG_FLONUM) {
+    return {FLONUM_NUMBER, 0, flonum_value(v)};
+  }
+  return {NO_NUMBER, 0, 0.0};
+}
+
+static LeafNumber leaf_nested_number(Obj x, int32_t room);
+
 // The number that the argument form a gives, when it is a number, a variable or constant
-// holding one, or a nested leaf call giving one; `level` is a's nesting below the form that
-// eval_cons was given (that form is at level 1).
-[[gnu::always_inline]] static inline bool leaf_number(Obj a, LeafNumber* n, int32_t level) {
+// holding one, or a nested leaf call giving one. `room` is how many levels the forms below
+// a's caller may still nest: a cons form takes one of them.
+[[gnu::always_inline]] static inline LeafNumber leaf_number(Obj a, int32_t room) {
   uint8_t b = first_byte(a);
   if (b < FIRST_CELL_TAG) {
     if (((1u << b) & VALUE_KINDS) == 0) {
-      return false;
+      return {NO_NUMBER, 0, 0.0};
     }
     Obj v = symbol_value(a);
-    return number_of(v, first_byte(v), n);
+    return number_of(v, first_byte(v));
   }
   if (b == TAG_CONS) {
-    return leaf_nested_number(a, n, level);
+    return room > 0 ? leaf_nested_number(a, room - 1) : LeafNumber{NO_NUMBER, 0, 0.0};
   }
-  return number_of(a, b, n);
+  return number_of(a, b);
 }
 
-// The two numbers of the two-argument call x at `level`.
-[[gnu::always_inline]] static inline bool leaf_two_numbers(Obj x, LeafNumber* a, LeafNumber* b,
-                                                           int32_t level) {
+// The two numbers of the two-argument call x, with `room` levels below it.
+[[gnu::always_inline]] static inline bool leaf_two_numbers(Obj x, int32_t room, LeafNumber* a,
+                                                           LeafNumber* b) {
   Obj rest = cdr(x);
   if (!is_cons(rest)) {
     return false;
   }
   Obj last = cdr(rest);
-  return is_cons(last) && !is_cons(cdr(last)) && leaf_number(car(rest), a, level + 1) &&
-         leaf_number(car(last), b, level + 1);
+  if (!is_cons(last) || is_cons(cdr(last))) {
+    return false;
+  }
+  *a = leaf_number(car(rest), room);
+  if (a->kind == NO_NUMBER) {
+    return false;
+  }
+  *b = leaf_number(car(last), room);
+  return b->kind != NO_NUMBER;
 }
 
 static inline double as_double(const LeafNumber& n) {
-  return n.flonum ? n.value : static_cast<double>(n.fixnum);
+  return n.kind == FLONUM_NUMBER ? n.value : static_cast<double>(n.fixnum);
 }
 
 // The arithmetic operator op applied to a and b, as the routine computes it: two fixnums give
 // the fixnum wrapped to 32 bits, anything else the flonum of the two as doubles.
-[[gnu::always_inline]] static inline void leaf_arith(uint8_t op, const LeafNumber& a,
-                                                     const LeafNumber& b, LeafNumber* n) {
-  if (!a.flonum && !b.flonum) {
-    n->flonum = false;
+[[gnu::always_inline]] static inline LeafNumber leaf_arith(uint8_t op, const LeafNumber& a,
+                                                           const LeafNumber& b) {
+  if ((a.kind & b.kind) == FIXNUM_NUMBER) {
     uint32_t x = bits(a.fixnum);
     uint32_t y = bits(b.fixnum);
-    n->fixnum = static_cast<int32_t>(op == LEAF_ADD ? x + y : op == LEAF_SUB ? x - y : x * y);
-    return;
+    uint32_t n = op == LEAF_ADD ? x + y : op == LEAF_SUB ? x - y : x * y;
+    return {FIXNUM_NUMBER, static_cast<int32_t>(n), 0.0};
   }
   double x = as_double(a);
   double y = as_double(b);
-  n->flonum = true;
-  n->value = op == LEAF_ADD ? x + y : op == LEAF_SUB ? x - y : x * y;
+  return {FLONUM_NUMBER, 0, op == LEAF_ADD ? x + y : op == LEAF_SUB ? x - y : x * y};
 }
 
 // The comparison op of a and b: of the integers for two fixnums (every fixnum is exact as a
 // double, so that is the same answer), else of the doubles, where a NaN makes all but /= false.
 [[gnu::always_inline]] static inline bool leaf_compare(uint8_t op, const LeafNumber& a,
                                                        const LeafNumber& b) {
-  if (!a.flonum && !b.flonum) {
+  if ((a.kind & b.kind) == FIXNUM_NUMBER) {
     int32_t x = a.fixnum;
     int32_t y = b.fixnum;
     switch (op) {
@@ -203,38 +218,64 @@ static inline double as_double(const LeafNumber& n) {
 }
 
 // The element that the vector read x, (v index) with v a variable holding the vector vec,
-// gives, or nullptr when x is not such a read with its one index in range.
-[[gnu::always_inline]] static inline Obj leaf_vector_read(Obj x, Obj vec, int32_t level) {
+// gives, or nullptr when x is not such a read with its one index in range; `room` levels below.
+[[gnu::always_inline]] static inline Obj leaf_vector_read(Obj x, Obj vec, int32_t room) {
   Obj rest = cdr(x);
-  LeafNumber i;
-  if (!is_cons(rest) || is_cons(cdr(rest)) || !leaf_number(car(rest), &i, level + 1) ||
-      i.flonum || i.fixnum < 0 || i.fixnum >= vector_length(vec)) {
+  if (!is_cons(rest) || is_cons(cdr(rest))) {
+    return nullptr;
+  }
+  LeafNumber i = leaf_number(car(rest), room);
+  if (i.kind != FIXNUM_NUMBER || i.fixnum < 0 || i.fixnum >= vector_length(vec)) {
     return nullptr;
   }
   return vector_elements(vec)[i.fixnum];
 }
 
-// The number that the cons form x, nested at `level` in a leaf call, gives, when x is a leaf
-// arithmetic call or a vector read giving a number. The room for its frames is checked here.
-// Its frames are checked for room here, with one argument entry for each level above.
-static bool leaf_nested_number(Obj x, LeafNumber* n, int32_t level) {
-  Symbol* s = as_symbol(car(x));
+// The number that the cons form x, nested in a leaf call with `room` levels below it, gives,
+// when x is a leaf arithmetic call or a vector read giving a number.
+[[gnu::noinline]] static LeafNumber leaf_nested_number_deeper(Obj x, int32_t room) {
+  const Symbol* s = as_symbol(car(x));
   if (s->kind == SYM_SUBR) {
     uint8_t op = s->leaf_op;
     LeafNumber a;
     LeafNumber b;
-    if (op == LEAF_NONE || op > LEAF_MUL || !fast_room(level, level + 2) ||
-        !leaf_two_numbers(x, &a, &b, level)) {
-      return false;
+    if (op == LEAF_NONE || op > LEAF_MUL || !leaf_two_numbers(x, room, &a, &b)) {
+      return {NO_NUMBER, 0, 0.0};
     }
-    leaf_arith(op, a, b, n);
-    return true;
+    return leaf_arith(op, a, b);
   }
-  if (s->kind == SYM_VARIABLE && is_vector(s->value.obj) && fast_room(level, level + 2)) {
-    Obj e = leaf_vector_read(x, s->value.obj, level);
-    return e != nullptr && number_of(e, first_byte(e), n);
+  if (s->kind == SYM_VARIABLE && is_vector(s->value.obj)) {
+    Obj e = leaf_vector_read(x, s->value.obj, room);
+    if (e != nullptr) {
+      return number_of(e, first_byte(e));
+    }
   }
-  return false;
+  return {NO_NUMBER, 0, 0.0};
+}
+
+// The same, for the commonest case first: an arithmetic call or vector read on atoms, which
+// calls nothing (so saves no registers); anything else goes on to leaf_nested_number_deeper.
+static LeafNumber leaf_nested_number(Obj x, int32_t room) {
+  const Symbol* s = as_symbol(car(x));
+  Obj rest = cdr(x);
+  if (!is_cons(rest)) {
+    return {NO_NUMBER, 0, 0.0};
+  }
+  Obj first = car(rest);
+  Obj last = cdr(rest);
+  if (s->kind == SYM_SUBR && is_cons(last) && !is_cons(first) && !is_cons(car(last))) {
+    uint8_t op = s->leaf_op;
+    if (op == LEAF_NONE || op > LEAF_MUL || is_cons(cdr(last))) {
+      return {NO_NUMBER, 0, 0.0};
+    }
+    LeafNumber a = leaf_number(first, 0);
+    LeafNumber b = leaf_number(car(last), 0);
+    if (a.kind == NO_NUMBER || b.kind == NO_NUMBER) {
+      return {NO_NUMBER, 0, 0.0};
+    }
+    return leaf_arith(op, a, b);
+  }
+  return leaf_nested_number_deeper(x, room);
 }
 
 // New cells for leaf results. Nothing is allocated before the caller holds the cell, so it need
@@ -267,7 +308,7 @@ static bool leaf_nested_number(Obj x, LeafNumber* n, int32_t level) {
 
 // A number's cell, as make_fixnum or make_flonum gives it.
 [[gnu::always_inline]] static inline Obj leaf_result(const LeafNumber& n) {
-  return n.flonum ? new_leaf_flonum(n.value) : leaf_fixnum_result(bits(n.fixnum));
+  return n.kind == FLONUM_NUMBER ? new_leaf_flonum(n.value) : leaf_fixnum_result(bits(n.fixnum));
 }
 
 // The value of an argument form that is an atom: itself, or a bound variable's or constant's value.
@@ -370,24 +411,21 @@ static bool leaf_nested_number(Obj x, LeafNumber* n, int32_t level) {
   return true;
 }
 
-// The value of the leaf call x at `level` (whose operator is the SYM_SUBR op), or nullptr when x
-// is not one. The room for x's own frames is the caller's to check, that of nested calls is
-// checked on the way.
-[[gnu::always_inline]] static inline Obj leaf_compute(Obj x, uint8_t op, int32_t level) {
+// The value of the leaf call x (whose operator is the SYM_SUBR op) with `room` levels below it,
+// or nullptr when x is not one. The room for x's own frames is the caller's to check.
+[[gnu::always_inline]] static inline Obj leaf_compute(Obj x, uint8_t op, int32_t room) {
   if (op > LEAF_NOT_EQUAL) {
     return is_cons(cdr(x)) ? leaf_list_compute(cdr(x), op) : nullptr;
   }
   LeafNumber a;
   LeafNumber b;
-  if (!leaf_two_numbers(x, &a, &b, level)) {
+  if (!leaf_two_numbers(x, room, &a, &b)) {
     return nullptr;
   }
   if (op > LEAF_MUL) {
     return truth(leaf_compare(op, a, b));
   }
-  LeafNumber n;
-  leaf_arith(op, a, b, &n);
-  return leaf_result(n);
+  return leaf_result(leaf_arith(op, a, b));
 }
 
 // The leaf operator s stands for, or LEAF_NONE.
@@ -395,29 +433,53 @@ static bool leaf_nested_number(Obj x, LeafNumber* n, int32_t level) {
   return s->kind == SYM_SUBR ? s->leaf_op : static_cast<uint8_t>(LEAF_NONE);
 }
 
-// The value of the cons form x at `level` when it is a leaf call or a vector read, else nullptr.
-[[gnu::always_inline]] static inline Obj leaf_form_value(Obj x, int32_t level) {
+// The value of the cons form x, with `room` levels below it, when it is a leaf call or a vector
+// read, else nullptr.
+[[gnu::always_inline]] static inline Obj leaf_form_value(Obj x, int32_t room) {
   Symbol* s = as_symbol(car(x));
   uint8_t op = leaf_operator(s);
   if (op != LEAF_NONE) {
     Obj value;
     return op <= LEAF_NOT_EQUAL && leaf_fixnum_compute(x, op, &value) ? value
-                                                                      : leaf_compute(x, op, level);
+                                                                      : leaf_compute(x, op, room);
   }
   if (s->kind == SYM_VARIABLE && is_vector(s->value.obj)) {
-    return leaf_vector_read(x, s->value.obj, level);
+    return leaf_vector_read(x, s->value.obj, room);
   }
   return nullptr;
 }
 
-// The value of the form x at `level` when it is an atom that evaluates without fail, a leaf
-// call or a vector read, else nullptr.
-[[gnu::always_inline]] static inline Obj leaf_any_value(Obj x, int32_t level) {
-  if (is_cons(x)) {
-    return leaf_form_value(x, level);
+// The value of the form x, with `room` levels below it, when it is an atom that evaluates
+// without fail, a leaf call or a vector read, else nullptr. Without NESTED only the leaf calls
+// on atoms are taken, which call nothing for their numbers, so that a caller that tries them
+// first saves no registers for them.
+template <bool NESTED>
+[[gnu::always_inline]] static inline Obj leaf_any_value(Obj x, int32_t room) {
+  if (!is_cons(x)) {
+    Obj value;
+    return leaf_value(x, &value) ? value : nullptr;
   }
-  Obj value;
-  return leaf_value(x, &value) ? value : nullptr;
+  if constexpr (NESTED) {
+    return leaf_form_value(x, room);
+  }
+  uint8_t op = leaf_operator(as_symbol(car(x)));
+  Obj value = nullptr;
+  if (op != LEAF_NONE && op <= LEAF_NOT_EQUAL) {
+    leaf_fixnum_compute(x, op, &value);
+  } else if (op != LEAF_NONE) {
+    value = is_cons(cdr(x)) ? leaf_list_compute(cdr(x), op) : nullptr;
+  }
+  return value;
+}
+
+// Whether the form x could be one that leaf_any_value<true> takes and leaf_any_value<false>
+// does not: a call of a leaf operator or of a variable.
+[[gnu::always_inline]] static inline bool may_be_nested_leaf(Obj x) {
+  if (!is_cons(x)) {
+    return false;
+  }
+  const Symbol* s = as_symbol(car(x));
+  return (s->kind == SYM_SUBR && s->leaf_op != LEAF_NONE) || s->kind == SYM_VARIABLE;
 }
 
 /*
@@ -426,6 +488,7 @@ static bool leaf_nested_number(Obj x, LeafNumber* n, int32_t level) {
 ** Anything else (more pairs, a symbol that is not yet a variable, an unbound value) takes the
 ** general path.
 */
+template <bool NESTED>
 [[gnu::always_inline]] static inline Obj leaf_setq(Obj x) {
   Obj rest = cdr(x);
   if (!is_cons(rest)) {
@@ -437,7 +500,7 @@ static bool leaf_nested_number(Obj x, LeafNumber* n, int32_t level) {
       !fast_room(2, 4)) {
     return nullptr;
   }
-  Obj value = leaf_any_value(car(last), 2);
+  Obj value = leaf_any_value<NESTED>(car(last), leaf_levels() - 2);  // the form is at level 2
   if (value != nullptr) {
     as_symbol(sym)->value.obj = value;
   }
@@ -461,12 +524,15 @@ static bool leaf_nested_number(Obj x, LeafNumber* n, int32_t level) {
     return nullptr;
   }
   Obj index = cdr(slot);
-  LeafNumber i;
-  if (!is_cons(index) || cdr(index) != Nil || !leaf_number(car(index), &i, 2) || i.flonum ||
-      i.fixnum < 0 || i.fixnum >= vector_length(vec)) {
+  int32_t room = leaf_levels() - 1;  // below the store form
+  if (!is_cons(index) || cdr(index) != Nil) {
     return nullptr;
   }
-  Obj value = leaf_any_value(car(cdr(rest)), 2);  // a new cell is reachable once stored
+  LeafNumber i = leaf_number(car(index), room);
+  if (i.kind != FIXNUM_NUMBER || i.fixnum < 0 || i.fixnum >= vector_length(vec)) {
+    return nullptr;
+  }
+  Obj value = leaf_any_value<true>(car(cdr(rest)), room - 1);  // a new cell is reachable once stored
   if (value != nullptr) {
     vector_elements(vec)[i.fixnum] = value;
   }
@@ -530,7 +596,7 @@ static bool leaf_nested_number(Obj x, LeafNumber* n, int32_t level) {
   Obj rest = cdr(x);
   if (is_cons(rest) && may_be_leaf_number(car(rest)) && is_cons(cdr(rest)) &&
       may_be_leaf_number(car(cdr(rest)))) {
-    Obj value = leaf_compute(x, op, 1);
+    Obj value = leaf_compute(x, op, leaf_levels() - 1);
     if (value != nullptr) {
       return value;
     }
@@ -539,13 +605,26 @@ static bool leaf_nested_number(Obj x, LeafNumber* n, int32_t level) {
 }
 
 [[gnu::noinline]] static Obj vector_read_call(Obj x, Obj vec) {
-  Obj value = fast_room(1, 0) ? leaf_vector_read(x, vec, 1) : nullptr;
+  Obj value = fast_room(1, 0) ? leaf_vector_read(x, vec, leaf_levels() - 1) : nullptr;
   return value != nullptr ? value : direct_call(x);
 }
 
-[[gnu::noinline]] static Obj setq_call(Obj x) {
-  Obj value = leaf_setq(x);
+[[gnu::noinline]] static Obj setq_nested_call(Obj x) {
+  Obj value = leaf_setq<true>(x);
   return value != nullptr ? value : direct_call(x);
+}
+
+// The counter step first; a value form with nested calls, vector reads or flonums then.
+[[gnu::noinline]] static Obj setq_call(Obj x) {
+  Obj value = leaf_setq<false>(x);
+  if (value != nullptr) {
+    return value;
+  }
+  Obj rest = cdr(x);
+  if (is_cons(rest) && is_cons(cdr(rest)) && may_be_nested_leaf(car(cdr(rest)))) {
+    return setq_nested_call(x);
+  }
+  return direct_call(x);
 }
 
 [[gnu::noinline]] static Obj store_call(Obj x) {
