@@ -119,6 +119,19 @@ struct LeafNumber {
   return {NO_NUMBER, 0, 0.0};
 }
 
+// Whether the argument form a could give a number on the leaf path: an atom, or a call of an
+// arithmetic leaf operator or of a variable (a vector read). A quick test, so that a call with
+// a function call among its arguments, as in (+ (fib (- n 1)) (fib (- n 2))), goes its own
+// way at once.
+[[gnu::always_inline]] static inline bool may_be_leaf_number(Obj a) {
+  if (!is_cons(a)) {
+    return true;
+  }
+  const Symbol* s = as_symbol(car(a));
+  return (s->kind == SYM_SUBR && s->leaf_op != LEAF_NONE && s->leaf_op <= LEAF_MUL) ||
+         s->kind == SYM_VARIABLE;
+}
+
 static LeafNumber leaf_nested_number(Obj x, int32_t room);
 
 // The number that the argument form a gives, when it is a number, a variable or constant
@@ -253,7 +266,7 @@ static inline double as_double(const LeafNumber& n) {
   return {NO_NUMBER, 0, 0.0};
 }
 
-// The same, for the commonest case first: an arithmetic call or vector read on atoms, which
+// The same, for the commonest cases first: an arithmetic call or vector read on atoms, which
 // calls nothing (so saves no registers); anything else goes on to leaf_nested_number_deeper.
 static LeafNumber leaf_nested_number(Obj x, int32_t room) {
   const Symbol* s = as_symbol(car(x));
@@ -274,6 +287,10 @@ static LeafNumber leaf_nested_number(Obj x, int32_t room) {
       return {NO_NUMBER, 0, 0.0};
     }
     return leaf_arith(op, a, b);
+  }
+  if (s->kind == SYM_VARIABLE && !is_cons(first) && !is_cons(last) && is_vector(s->value.obj)) {
+    Obj e = leaf_vector_read(x, s->value.obj, 0);
+    return e != nullptr ? number_of(e, first_byte(e)) : LeafNumber{NO_NUMBER, 0, 0.0};
   }
   return leaf_nested_number_deeper(x, room);
 }
@@ -472,14 +489,20 @@ template <bool NESTED>
   return value;
 }
 
-// Whether the form x could be one that leaf_any_value<true> takes and leaf_any_value<false>
-// does not: a call of a leaf operator or of a variable.
+// Whether the leaf path could take the form x in more than one level: a leaf arithmetic call
+// or comparison whose arguments may give numbers, or a call of a variable (a vector read).
 [[gnu::always_inline]] static inline bool may_be_nested_leaf(Obj x) {
   if (!is_cons(x)) {
     return false;
   }
   const Symbol* s = as_symbol(car(x));
-  return (s->kind == SYM_SUBR && s->leaf_op != LEAF_NONE) || s->kind == SYM_VARIABLE;
+  if (s->kind == SYM_VARIABLE) {
+    return true;
+  }
+  Obj rest = cdr(x);
+  return s->kind == SYM_SUBR && s->leaf_op != LEAF_NONE && s->leaf_op <= LEAF_NOT_EQUAL &&
+         is_cons(rest) && may_be_leaf_number(car(rest)) && is_cons(cdr(rest)) &&
+         may_be_leaf_number(car(cdr(rest)));
 }
 
 /*
@@ -579,29 +602,14 @@ template <bool NESTED>
   return value != nullptr ? value : direct_call(x);
 }
 
-// Whether the argument form a could give a number on the leaf path: an atom, or a call of an
-// arithmetic leaf operator or of a variable (a vector read). A quick test, so that a call with
-// a function call among its arguments, as in (+ (fib (- n 1)) (fib (- n 2))), goes its own
-// way at once.
-[[gnu::always_inline]] static inline bool may_be_leaf_number(Obj a) {
-  if (!is_cons(a)) {
-    return true;
-  }
-  const Symbol* s = as_symbol(car(a));
-  return (s->kind == SYM_SUBR && s->leaf_op != LEAF_NONE && s->leaf_op <= LEAF_MUL) ||
-         s->kind == SYM_VARIABLE;
+[[gnu::noinline]] static Obj leaf_nested_call(Obj x, uint8_t op) {
+  Obj value = leaf_compute(x, op, leaf_levels() - 1);
+  return value != nullptr ? value : direct_call(x);
 }
 
+// A leaf call that is not on fixnum atoms: first the quick test, which saves no registers.
 [[gnu::noinline]] static Obj leaf_number_call(Obj x, uint8_t op) {
-  Obj rest = cdr(x);
-  if (is_cons(rest) && may_be_leaf_number(car(rest)) && is_cons(cdr(rest)) &&
-      may_be_leaf_number(car(cdr(rest)))) {
-    Obj value = leaf_compute(x, op, leaf_levels() - 1);
-    if (value != nullptr) {
-      return value;
-    }
-  }
-  return direct_call(x);
+  return may_be_nested_leaf(x) ? leaf_nested_call(x, op) : direct_call(x);
 }
 
 [[gnu::noinline]] static Obj vector_read_call(Obj x, Obj vec) {
