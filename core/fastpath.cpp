@@ -1,5 +1,5 @@
 // core/fastpath.cpp: the evaluator's fast paths (see core/fastpath.h for the invariant they keep):
-// leaf operators, leaf setq, direct calls, and go inside prog.
+// leaf operators and vector reads, leaf setq and store, direct calls, and go inside prog.
 
 #include "core/fastpath.h"
 
