@@ -1,7 +1,9 @@
 // core/fastpath.cpp: the evaluator's fast paths (see core/fastpath.h for the invariant they keep):
-// leaf operators, leaf setq, direct calls, and go inside prog.
+// leaf operators and vector reads, leaf setq and store, direct calls, and go inside prog.
 
 #include "core/fastpath.h"
+
+#include <algorithm>
 
 #include "core/builtins.h"
 #include "core/error.h"
@@ -13,19 +15,28 @@
 #include "core/symbol.h"
 
 /*
-** Leaf operators. A two-argument call of + - * < > <= >= = or /= whose arguments are a fixnum
-** or a variable holding one is the commonest form there is (loop tests and counters, recursion
-** arguments); cons of two atoms and car or cdr of a list held by a variable come next. Such a
-** call can neither fail nor be seen while it runs, so eval_cons computes it on the spot when
-** the general path could not stop either (fast_room).
+** Leaf operators. A two-argument call of + - * < > <= >= = or /= whose arguments are numbers,
+** variables holding numbers, or such calls themselves is the commonest form there is (loop tests
+** and counters, recursion arguments, the arithmetic of floating-point loops); cons of two atoms,
+** car or cdr of a list held by a variable, and a one-index read or store of a vector held by a
+** variable come next. Such a call can neither fail nor be seen while it runs, so eval_cons
+** computes it on the spot when the general path could not stop either (fast_room).
+**
+** An arithmetic call nested in another leaf call hands its number over without a cell: the
+** general path would make one, but only the enclosing operator would ever see it. The number
+** the whole form gives gets its cell as make_fixnum or make_flonum would give it. Nothing here
+** has a side effect before the result is made, so a form that turns out not to be a leaf at
+** any level (an unbound variable, a string, a missing argument, an index out of range) is
+** simply started again on the general path, which reports as usual.
 **
 ** A symbol's leaf_op names the routine it holds: it is set at registration, copied by synonym
 ** and saved and restored by bindings together with the kind and the routine, so a SYM_SUBR
-** symbol with a leaf_op always holds that operator's routine, whatever its name.
+** symbol with a leaf_op always holds that operator's routine, whatever its name (and the
+** SYM_FSUBR symbol with LEAF_STORE the routine of store).
 */
 enum LeafOp : uint8_t {
   LEAF_NONE,
-  LEAF_ADD,
+  LEAF_ADD,  // the arithmetic operators come first
   LEAF_SUB,
   LEAF_MUL,
   LEAF_LESS,
@@ -37,6 +48,7 @@ enum LeafOp : uint8_t {
   LEAF_CONS,
   LEAF_CAR,  // the one-argument operators come last
   LEAF_CDR,
+  LEAF_STORE,  // a special form
 };
 
 void mark_leaf_operators() {
@@ -60,40 +72,232 @@ void mark_leaf_operators() {
   for (const auto& leaf : leaves) {
     as_symbol(leaf.symbol)->leaf_op = leaf.op;
   }
+  Obj store = lookup_symbol("store");  // a library routine, known here by its symbol alone
+  if (store != nullptr && symbol_kind(store) == SYM_FSUBR) {
+    as_symbol(store)->leaf_op = LEAF_STORE;
+  }
 }
 
 // True when the general path could take a form here, and forms nested up to `levels` deeper in
 // it, without stopping: no interrupt waiting, no depth limit, and room on the stacks for their
-// depth frames, a new cell, and their argument frames (`args` entries in all).
+// depth frames, two protected cells, and their argument frames (`args` entries in all).
 [[gnu::always_inline]] static inline bool fast_room(int32_t levels, int32_t args) {
   const StackPointersT& sp = StackPointers;
   return InterruptRequested == 0 && sp.depth + levels <= EVAL_DEPTH_LIMIT &&
          sp.depth + levels + 2 < sp.protect && sp.arg + args < ARG_STACK_SIZE;
 }
 
-// The value of an argument form that is a fixnum, or a variable or constant holding one.
-[[gnu::always_inline]] static inline bool leaf_fixnum(Obj a, int32_t* n) {
-  uint8_t b = first_byte(a);
-  if (b == TAG_FIXNUM) {
-    *n = fixnum_value(a);
-    return true;
-  }
-  if (b < FIRST_CELL_TAG && ((1u << b) & VALUE_KINDS) != 0) {
-    Obj v = symbol_value(a);
-    if (is_fixnum(v)) {
-      *n = fixnum_value(v);
-      return true;
-    }
-  }
-  return false;
+// The deepest level below eval_cons's form (level 1) at which a nested form still fits, as
+// fast_room(level, level + 2) reckons it: the depth limit, the depth frames and two protected
+// cells, and on ArgStack one argument entry for each level above and its own three entries.
+[[gnu::always_inline]] static inline int32_t leaf_levels() {
+  const StackPointersT& sp = StackPointers;
+  int32_t levels = EVAL_DEPTH_LIMIT - sp.depth;
+  levels = std::min(levels, sp.protect - sp.depth - 3);
+  return std::min(levels, ARG_STACK_SIZE - 3 - sp.arg);
 }
 
 static inline uint32_t bits(int32_t n) { return static_cast<uint32_t>(n); }
 
-// A new fixnum cell for a leaf result. Nothing is allocated before the caller holds the cell,
-// so it need not be protected (the caller's room check kept the protection area from
-// overflowing, as it could on the general path). Out of line, so the leaf paths save no
-// registers.
+// A number on its way through the leaf path, not yet in a cell; sixteen bytes, so that it is
+// returned in two registers.
+enum : uint32_t { NO_NUMBER, FIXNUM_NUMBER, FLONUM_NUMBER };
+struct LeafNumber {
+  uint32_t kind;
+  int32_t fixnum;  // a FIXNUM_NUMBER's value
+  double value;    // a FLONUM_NUMBER's value
+};
+
+// The number v is, if any; b is its first byte.
+[[gnu::always_inline]] static inline LeafNumber number_of(Obj v, uint8_t b) {
+  if (b == TAG_FIXNUM) {
+    return {FIXNUM_NUMBER, fixnum_value(v), 0.0};
+  }
+  if (b == TAG_FLONUM) {
+    return {FLONUM_NUMBER, 0, flonum_value(v)};
+  }
+  return {NO_NUMBER, 0, 0.0};
+}
+
+// Whether the argument form a could give a number on the leaf path: an atom, or a call of an
+// arithmetic leaf operator or of a variable (a vector read). A quick test, so that a call with
+// a function call among its arguments, as in (+ (fib (- n 1)) (fib (- n 2))), goes its own
+// way at once.
+[[gnu::always_inline]] static inline bool may_be_leaf_number(Obj a) {
+  if (!is_cons(a)) {
+    return true;
+  }
+  const Symbol* s = as_symbol(car(a));
+  return (s->kind == SYM_SUBR && s->leaf_op != LEAF_NONE && s->leaf_op <= LEAF_MUL) ||
+         s->kind == SYM_VARIABLE;
+}
+
+static LeafNumber leaf_nested_number(Obj x, int32_t room);
+
+// The number that the argument form a gives, when it is a number, a variable or constant
+// holding one, or a nested leaf call giving one. `room` is how many levels the forms below
+// a's caller may still nest: a cons form takes one of them.
+[[gnu::always_inline]] static inline LeafNumber leaf_number(Obj a, int32_t room) {
+  uint8_t b = first_byte(a);
+  if (b < FIRST_CELL_TAG) {
+    if (((1u << b) & VALUE_KINDS) == 0) {
+      return {NO_NUMBER, 0, 0.0};
+    }
+    Obj v = symbol_value(a);
+    return number_of(v, first_byte(v));
+  }
+  if (b == TAG_CONS) {
+    return room > 0 ? leaf_nested_number(a, room - 1) : LeafNumber{NO_NUMBER, 0, 0.0};
+  }
+  return number_of(a, b);
+}
+
+// The two numbers of the two-argument call x, with `room` levels below it.
+[[gnu::always_inline]] static inline bool leaf_two_numbers(Obj x, int32_t room, LeafNumber* a,
+                                                           LeafNumber* b) {
+  Obj rest = cdr(x);
+  if (!is_cons(rest)) {
+    return false;
+  }
+  Obj last = cdr(rest);
+  if (!is_cons(last) || is_cons(cdr(last))) {
+    return false;
+  }
+  *a = leaf_number(car(rest), room);
+  if (a->kind == NO_NUMBER) {
+    return false;
+  }
+  *b = leaf_number(car(last), room);
+  return b->kind != NO_NUMBER;
+}
+
+static inline double as_double(const LeafNumber& n) {
+  return n.kind == FLONUM_NUMBER ? n.value : static_cast<double>(n.fixnum);
+}
+
+// The arithmetic operator op applied to a and b, as the routine computes it: two fixnums give
+// the fixnum wrapped to 32 bits, anything else the flonum of the two as doubles.
+[[gnu::always_inline]] static inline LeafNumber leaf_arith(uint8_t op, const LeafNumber& a,
+                                                           const LeafNumber& b) {
+  if ((a.kind & b.kind) == FIXNUM_NUMBER) {
+    uint32_t x = bits(a.fixnum);
+    uint32_t y = bits(b.fixnum);
+    uint32_t n = op == LEAF_ADD ? x + y : op == LEAF_SUB ? x - y : x * y;
+    return {FIXNUM_NUMBER, static_cast<int32_t>(n), 0.0};
+  }
+  double x = as_double(a);
+  double y = as_double(b);
+  return {FLONUM_NUMBER, 0, op == LEAF_ADD ? x + y : op == LEAF_SUB ? x - y : x * y};
+}
+
+// The comparison op of a and b: of the integers for two fixnums (every fixnum is exact as a
+// double, so that is the same answer), else of the doubles, where a NaN makes all but /= false.
+[[gnu::always_inline]] static inline bool leaf_compare(uint8_t op, const LeafNumber& a,
+                                                       const LeafNumber& b) {
+  if ((a.kind & b.kind) == FIXNUM_NUMBER) {
+    int32_t x = a.fixnum;
+    int32_t y = b.fixnum;
+    switch (op) {
+      case LEAF_LESS:
+        return x < y;
+      case LEAF_GREATER:
+        return x > y;
+      case LEAF_LESS_EQUAL:
+        return x <= y;
+      case LEAF_GREATER_EQUAL:
+        return x >= y;
+      case LEAF_EQUAL:
+        return x == y;
+      default:
+        return x != y;
+    }
+  }
+  double x = as_double(a);
+  double y = as_double(b);
+  switch (op) {
+    case LEAF_LESS:
+      return x < y;
+    case LEAF_GREATER:
+      return x > y;
+    case LEAF_LESS_EQUAL:
+      return x <= y;
+    case LEAF_GREATER_EQUAL:
+      return x >= y;
+    case LEAF_EQUAL:
+      return x == y;
+    default:
+      return x != y;
+  }
+}
+
+// The element that the vector read x, (v index) with v a variable holding the vector vec,
+// gives, or nullptr when x is not such a read with its one index in range; `room` levels below.
+[[gnu::always_inline]] static inline Obj leaf_vector_read(Obj x, Obj vec, int32_t room) {
+  Obj rest = cdr(x);
+  if (!is_cons(rest) || is_cons(cdr(rest))) {
+    return nullptr;
+  }
+  LeafNumber i = leaf_number(car(rest), room);
+  if (i.kind != FIXNUM_NUMBER || i.fixnum < 0 || i.fixnum >= vector_length(vec)) {
+    return nullptr;
+  }
+  return vector_elements(vec)[i.fixnum];
+}
+
+// The number that the cons form x, nested in a leaf call with `room` levels below it, gives,
+// when x is a leaf arithmetic call or a vector read giving a number.
+[[gnu::noinline]] static LeafNumber leaf_nested_number_deeper(Obj x, int32_t room) {
+  const Symbol* s = as_symbol(car(x));
+  if (s->kind == SYM_SUBR) {
+    uint8_t op = s->leaf_op;
+    LeafNumber a;
+    LeafNumber b;
+    if (op == LEAF_NONE || op > LEAF_MUL || !leaf_two_numbers(x, room, &a, &b)) {
+      return {NO_NUMBER, 0, 0.0};
+    }
+    return leaf_arith(op, a, b);
+  }
+  if (s->kind == SYM_VARIABLE && is_vector(s->value.obj)) {
+    Obj e = leaf_vector_read(x, s->value.obj, room);
+    if (e != nullptr) {
+      return number_of(e, first_byte(e));
+    }
+  }
+  return {NO_NUMBER, 0, 0.0};
+}
+
+// The same, for the commonest cases first: an arithmetic call or vector read on atoms, which
+// calls nothing (so saves no registers); anything else goes on to leaf_nested_number_deeper.
+static LeafNumber leaf_nested_number(Obj x, int32_t room) {
+  const Symbol* s = as_symbol(car(x));
+  Obj rest = cdr(x);
+  if (!is_cons(rest)) {
+    return {NO_NUMBER, 0, 0.0};
+  }
+  Obj first = car(rest);
+  Obj last = cdr(rest);
+  if (s->kind == SYM_SUBR && is_cons(last) && !is_cons(first) && !is_cons(car(last))) {
+    uint8_t op = s->leaf_op;
+    if (op == LEAF_NONE || op > LEAF_MUL || is_cons(cdr(last))) {
+      return {NO_NUMBER, 0, 0.0};
+    }
+    LeafNumber a = leaf_number(first, 0);
+    LeafNumber b = leaf_number(car(last), 0);
+    if (a.kind == NO_NUMBER || b.kind == NO_NUMBER) {
+      return {NO_NUMBER, 0, 0.0};
+    }
+    return leaf_arith(op, a, b);
+  }
+  if (s->kind == SYM_VARIABLE && !is_cons(first) && !is_cons(last) && is_vector(s->value.obj)) {
+    Obj e = leaf_vector_read(x, s->value.obj, 0);
+    return e != nullptr ? number_of(e, first_byte(e)) : LeafNumber{NO_NUMBER, 0, 0.0};
+  }
+  return leaf_nested_number_deeper(x, room);
+}
+
+// New cells for leaf results. Nothing is allocated before the caller holds the cell, so it need
+// not be protected (the caller's room check kept the protection area from overflowing, as it
+// could on the general path). Out of line, so the leaf paths save no registers.
 [[gnu::noinline, gnu::returns_nonnull]] static Obj new_leaf_fixnum(int32_t value) {
   Cell* c = take_cell();
   c->tag = TAG_FIXNUM;
@@ -102,13 +306,26 @@ static inline uint32_t bits(int32_t n) { return static_cast<uint32_t>(n); }
   return c;
 }
 
-// An arithmetic result, as make_fixnum gives it.
-[[gnu::always_inline]] static inline Obj leaf_result(uint32_t n) {
-  int32_t value = static_cast<int32_t>(n);
-  if (value >= SMALL_INT_MIN && value <= SMALL_INT_MAX) {
-    return &Heap.blocks[0][value - SMALL_INT_MIN];
+[[gnu::noinline, gnu::returns_nonnull]] static Obj new_leaf_flonum(double value) {
+  Cell* c = take_cell();
+  c->tag = TAG_FLONUM;
+  c->a.flonum = value;
+  c->b.cdr = Nil;
+  return c;
+}
+
+// A fixnum's cell, as make_fixnum gives it.
+[[gnu::always_inline]] static inline Obj leaf_fixnum_result(uint32_t bits) {
+  int32_t n = static_cast<int32_t>(bits);
+  if (n >= SMALL_INT_MIN && n <= SMALL_INT_MAX) {
+    return &Heap.blocks[0][n - SMALL_INT_MIN];
   }
-  return new_leaf_fixnum(value);
+  return new_leaf_fixnum(n);
+}
+
+// A number's cell, as make_fixnum or make_flonum gives it.
+[[gnu::always_inline]] static inline Obj leaf_result(const LeafNumber& n) {
+  return n.kind == FLONUM_NUMBER ? new_leaf_flonum(n.value) : leaf_fixnum_result(bits(n.fixnum));
 }
 
 // The value of an argument form that is an atom: itself, or a bound variable's or constant's value.
@@ -120,30 +337,6 @@ static inline uint32_t bits(int32_t n) { return static_cast<uint32_t>(n); }
   }
   *v = symbol_value(a);
   return ((1u << b) & VALUE_KINDS) != 0;
-}
-
-// The fixnum operator op applied to a and b.
-[[gnu::always_inline]] static inline Obj leaf_arith(uint8_t op, int32_t a, int32_t b) {
-  switch (op) {
-    case LEAF_ADD:
-      return leaf_result(bits(a) + bits(b));
-    case LEAF_SUB:
-      return leaf_result(bits(a) - bits(b));
-    case LEAF_MUL:
-      return leaf_result(bits(a) * bits(b));
-    case LEAF_LESS:
-      return truth(a < b);
-    case LEAF_GREATER:
-      return truth(a > b);
-    case LEAF_LESS_EQUAL:
-      return truth(a <= b);
-    case LEAF_GREATER_EQUAL:
-      return truth(a >= b);
-    case LEAF_EQUAL:
-      return truth(a == b);
-    default:
-      return truth(a != b);
-  }
 }
 
 // The list operators of leaf_compute: cons of two atoms, car and cdr of one.
@@ -172,26 +365,84 @@ static inline uint32_t bits(int32_t n) { return static_cast<uint32_t>(n); }
   return l == Nil ? Nil : nullptr;  // anything else is the general path's error
 }
 
-// The value of the leaf call x (whose operator is op), or nullptr when x is not one. Only the
-// form is looked at here; whether the general path could stop is the caller's to check.
-[[gnu::always_inline]] static inline Obj leaf_compute(Obj x, uint8_t op) {
+// The value of an argument form that is a fixnum, or a variable or constant holding one.
+[[gnu::always_inline]] static inline bool leaf_fixnum(Obj a, int32_t* n) {
+  uint8_t b = first_byte(a);
+  if (b == TAG_FIXNUM) {
+    *n = fixnum_value(a);
+    return true;
+  }
+  if (b < FIRST_CELL_TAG && ((1u << b) & VALUE_KINDS) != 0) {
+    Obj v = symbol_value(a);
+    if (is_fixnum(v)) {
+      *n = fixnum_value(v);
+      return true;
+    }
+  }
+  return false;
+}
+
+// The commonest leaf call, an arithmetic operator or comparison op of two fixnum atoms: true
+// with its value in *value, or false for any other form. Apart from the new cell this calls
+// nothing, so a caller that tries it first saves no registers for it.
+[[gnu::always_inline]] static inline bool leaf_fixnum_compute(Obj x, uint8_t op, Obj* value) {
   Obj rest = cdr(x);
   if (!is_cons(rest)) {
-    return nullptr;
-  }
-  if (op > LEAF_NOT_EQUAL) {
-    return leaf_list_compute(rest, op);
+    return false;
   }
   Obj last = cdr(rest);
-  if (!is_cons(last) || is_cons(cdr(last))) {
-    return nullptr;
-  }
   int32_t a;
   int32_t b;
-  if (!leaf_fixnum(car(rest), &a) || !leaf_fixnum(car(last), &b)) {
+  if (!is_cons(last) || is_cons(cdr(last)) || !leaf_fixnum(car(rest), &a) ||
+      !leaf_fixnum(car(last), &b)) {
+    return false;
+  }
+  switch (op) {
+    case LEAF_ADD:
+      *value = leaf_fixnum_result(bits(a) + bits(b));
+      break;
+    case LEAF_SUB:
+      *value = leaf_fixnum_result(bits(a) - bits(b));
+      break;
+    case LEAF_MUL:
+      *value = leaf_fixnum_result(bits(a) * bits(b));
+      break;
+    case LEAF_LESS:
+      *value = truth(a < b);
+      break;
+    case LEAF_GREATER:
+      *value = truth(a > b);
+      break;
+    case LEAF_LESS_EQUAL:
+      *value = truth(a <= b);
+      break;
+    case LEAF_GREATER_EQUAL:
+      *value = truth(a >= b);
+      break;
+    case LEAF_EQUAL:
+      *value = truth(a == b);
+      break;
+    default:
+      *value = truth(a != b);
+  }
+  return true;
+}
+
+// The value of the leaf call x (whose operator is the SYM_SUBR op) with `room` levels below it,
+// or nullptr when x is not one. The room for x's own frames is the caller's to check.
+[[gnu::always_inline]] static inline Obj leaf_compute(Obj x, uint8_t op, int32_t room) {
+  if (op > LEAF_NOT_EQUAL) {
+    return is_cons(cdr(x)) ? leaf_list_compute(cdr(x), op) : nullptr;
+  }
+  LeafNumber a;
+  LeafNumber b;
+  if (!leaf_two_numbers(x, room, &a, &b)) {
     return nullptr;
   }
-  return leaf_arith(op, a, b);
+  if (op > LEAF_MUL) {
+    return truth(leaf_compare(op, a, b));
+  }
+  return leaf_result(leaf_arith(op, a, b));
 }
 
 // The leaf operator s stands for, or LEAF_NONE.
@@ -199,11 +450,68 @@ static inline uint32_t bits(int32_t n) { return static_cast<uint32_t>(n); }
   return s->kind == SYM_SUBR ? s->leaf_op : static_cast<uint8_t>(LEAF_NONE);
 }
 
+// The value of the cons form x, with `room` levels below it, when it is a leaf call or a vector
+// read, else nullptr.
+[[gnu::always_inline]] static inline Obj leaf_form_value(Obj x, int32_t room) {
+  Symbol* s = as_symbol(car(x));
+  uint8_t op = leaf_operator(s);
+  if (op != LEAF_NONE) {
+    Obj value;
+    return op <= LEAF_NOT_EQUAL && leaf_fixnum_compute(x, op, &value) ? value
+                                                                      : leaf_compute(x, op, room);
+  }
+  if (s->kind == SYM_VARIABLE && is_vector(s->value.obj)) {
+    return leaf_vector_read(x, s->value.obj, room);
+  }
+  return nullptr;
+}
+
+// The value of the form x, with `room` levels below it, when it is an atom that evaluates
+// without fail, a leaf call or a vector read, else nullptr. Without NESTED only the leaf calls
+// on atoms are taken, which call nothing for their numbers, so that a caller that tries them
+// first saves no registers for them.
+template <bool NESTED>
+[[gnu::always_inline]] static inline Obj leaf_any_value(Obj x, int32_t room) {
+  if (!is_cons(x)) {
+    Obj value;
+    return leaf_value(x, &value) ? value : nullptr;
+  }
+  if constexpr (NESTED) {
+    return leaf_form_value(x, room);
+  }
+  uint8_t op = leaf_operator(as_symbol(car(x)));
+  Obj value = nullptr;
+  if (op != LEAF_NONE && op <= LEAF_NOT_EQUAL) {
+    leaf_fixnum_compute(x, op, &value);
+  } else if (op != LEAF_NONE) {
+    value = is_cons(cdr(x)) ? leaf_list_compute(cdr(x), op) : nullptr;
+  }
+  return value;
+}
+
+// Whether the leaf path could take the form x in more than one level: a leaf arithmetic call
+// or comparison whose arguments may give numbers, or a call of a variable (a vector read).
+[[gnu::always_inline]] static inline bool may_be_nested_leaf(Obj x) {
+  if (!is_cons(x)) {
+    return false;
+  }
+  const Symbol* s = as_symbol(car(x));
+  if (s->kind == SYM_VARIABLE) {
+    return true;
+  }
+  Obj rest = cdr(x);
+  return s->kind == SYM_SUBR && s->leaf_op != LEAF_NONE && s->leaf_op <= LEAF_NOT_EQUAL &&
+         is_cons(rest) && may_be_leaf_number(car(rest)) && is_cons(cdr(rest)) &&
+         may_be_leaf_number(car(cdr(rest)));
+}
+
 /*
 ** Leaf setq. A counter's step, (setq variable value) where the variable already is one and the
-** value is an atom or a leaf call, is done in place too: it cannot fail either. Anything else
-** (more pairs, a symbol that is not yet a variable, an unbound value) takes the general path.
+** value is an atom, a leaf call or a vector read, is done in place too: it cannot fail either.
+** Anything else (more pairs, a symbol that is not yet a variable, an unbound value) takes the
+** general path.
 */
+template <bool NESTED>
 [[gnu::always_inline]] static inline Obj leaf_setq(Obj x) {
   Obj rest = cdr(x);
   if (!is_cons(rest)) {
@@ -215,22 +523,42 @@ static inline uint32_t bits(int32_t n) { return static_cast<uint32_t>(n); }
       !fast_room(2, 4)) {
     return nullptr;
   }
-  Obj form = car(last);
-  uint8_t b = first_byte(form);
-  Obj value;
-  if (b == TAG_CONS) {
-    uint8_t op = leaf_operator(as_symbol(car(form)));
-    if (op == LEAF_NONE) {
-      return nullptr;
-    }
-    value = leaf_compute(form, op);
-    if (value == nullptr) {
-      return nullptr;
-    }
-  } else if (!leaf_value(form, &value)) {
+  Obj value = leaf_any_value<NESTED>(car(last), leaf_levels() - 2);  // the form is at level 2
+  if (value != nullptr) {
+    as_symbol(sym)->value.obj = value;
+  }
+  return value;
+}
+
+/*
+** Leaf store. (store (v index) value) with v an atom giving a vector, one index giving a fixnum
+** in range and a value that is an atom, a leaf call or a vector read, stores in place: the
+** general path checks the slot, the index and then the value, and here each either passes as
+** it would there or the form is started again there.
+*/
+[[gnu::always_inline]] static inline Obj leaf_store(Obj x) {
+  Obj rest = cdr(x);
+  if (!is_cons(rest) || !is_cons(cdr(rest)) || cdr(cdr(rest)) != Nil || !fast_room(2, 4)) {
     return nullptr;
   }
-  as_symbol(sym)->value.obj = value;
+  Obj slot = car(rest);
+  Obj vec;
+  if (!is_cons(slot) || !leaf_value(car(slot), &vec) || !is_vector(vec)) {
+    return nullptr;
+  }
+  Obj index = cdr(slot);
+  int32_t room = leaf_levels() - 1;  // below the store form
+  if (!is_cons(index) || cdr(index) != Nil) {
+    return nullptr;
+  }
+  LeafNumber i = leaf_number(car(index), room);
+  if (i.kind != FIXNUM_NUMBER || i.fixnum < 0 || i.fixnum >= vector_length(vec)) {
+    return nullptr;
+  }
+  Obj value = leaf_any_value<true>(car(cdr(rest)), room - 1);  // a new cell is reachable once stored
+  if (value != nullptr) {
+    vector_elements(vec)[i.fixnum] = value;
+  }
   return value;
 }
 
@@ -267,15 +595,48 @@ static inline uint32_t bits(int32_t n) { return static_cast<uint32_t>(n); }
   return value;
 }
 
-// The list operators and setq, or the direct call: out of line, so that the arithmetic leaves,
-// the commonest, save no registers.
+// The list operators, vector reads, setq and store, or the direct call: out of line, so that
+// the arithmetic leaves, the commonest, save no registers.
 [[gnu::noinline]] static Obj leaf_list_call(Obj x, uint8_t op) {
   Obj value = leaf_list_compute(cdr(x), op);
   return value != nullptr ? value : direct_call(x);
 }
 
+[[gnu::noinline]] static Obj leaf_nested_call(Obj x, uint8_t op) {
+  Obj value = leaf_compute(x, op, leaf_levels() - 1);
+  return value != nullptr ? value : direct_call(x);
+}
+
+// A leaf call that is not on fixnum atoms: first the quick test, which saves no registers.
+[[gnu::noinline]] static Obj leaf_number_call(Obj x, uint8_t op) {
+  return may_be_nested_leaf(x) ? leaf_nested_call(x, op) : direct_call(x);
+}
+
+[[gnu::noinline]] static Obj vector_read_call(Obj x, Obj vec) {
+  Obj value = fast_room(1, 0) ? leaf_vector_read(x, vec, leaf_levels() - 1) : nullptr;
+  return value != nullptr ? value : direct_call(x);
+}
+
+[[gnu::noinline]] static Obj setq_nested_call(Obj x) {
+  Obj value = leaf_setq<true>(x);
+  return value != nullptr ? value : direct_call(x);
+}
+
+// The counter step first; a value form with nested calls, vector reads or flonums then.
 [[gnu::noinline]] static Obj setq_call(Obj x) {
-  Obj value = leaf_setq(x);
+  Obj value = leaf_setq<false>(x);
+  if (value != nullptr) {
+    return value;
+  }
+  Obj rest = cdr(x);
+  if (is_cons(rest) && is_cons(cdr(rest)) && may_be_nested_leaf(car(cdr(rest)))) {
+    return setq_nested_call(x);
+  }
+  return direct_call(x);
+}
+
+[[gnu::noinline]] static Obj store_call(Obj x) {
+  Obj value = leaf_store(x);
   return value != nullptr ? value : direct_call(x);
 }
 
@@ -290,13 +651,18 @@ Obj eval_cons(Obj x) {
       if (op > LEAF_NOT_EQUAL) {
         return is_cons(cdr(x)) ? leaf_list_call(x, op) : direct_call(x);
       }
-      Obj value = leaf_compute(x, op);
-      if (value != nullptr) {
-        return value;
-      }
+      Obj value;
+      return leaf_fixnum_compute(x, op, &value) ? value : leaf_number_call(x, op);
     }
-  } else if (s->kind == SYM_FSUBR && s->value.fn == bi_setq) {
-    return setq_call(x);
+  } else if (s->kind == SYM_FSUBR) {
+    if (s->value.fn == bi_setq) {
+      return setq_call(x);
+    }
+    if (s->leaf_op == LEAF_STORE) {
+      return store_call(x);
+    }
+  } else if (s->kind == SYM_VARIABLE && is_vector(s->value.obj)) {
+    return vector_read_call(x, s->value.obj);
   }
   return direct_call(x);
 }

@@ -8,9 +8,12 @@
 // checks and reports as usual.
 //
 // The fast paths, all in this unit:
-// - leaf operators: (+ a b), (< a b) ... on fixnum atoms, (cons a b), (car a), (cdr a) on atoms
+// - leaf operators: (+ a b), (< a b) ... on numbers, (cons a b), (car a), (cdr a) on atoms
 //   are computed in place, without the depth frame, the argument frame and the routine's call;
-// - leaf setq: (setq variable atom-or-leaf-call) assigns in place;
+//   arithmetic nested in them, and reads (v i) of a vector held by a variable, hand their
+//   numbers over without cells;
+// - leaf setq and store: (setq variable value) and (store (v i) value), with an atom, a leaf
+//   call or a vector read as the value, assign in place;
 // - direct calls: a builtin, or a function symbol holding a lambda list, is called without the
 //   round through apply_form; cond is run without the call of its routine;
 // - cond in a body: a cond form among the forms of a body is run where it stands;

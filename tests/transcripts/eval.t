@@ -480,3 +480,231 @@ nil
 => call
 => ((50 50) (50 49) (50 49) (50 50) (50 50) (49 49) (50 50))
 => 
+
+### nested_numbers_need_no_cell_yet_keep_every_rule
+<<< input
+(setq a 2147483647)
+(setq f 1.5)
+(list (+ (* a 1) (+ 1 0)) (* (+ a 1) (- 0 1)) (- (* a 2) (+ a a)) (= (* 65536 65536) 0))
+(list (+ (* 2 f) (* 3 4)) (- (* 1 2) (* f 0)) (* (+ 1 2) (- f 2)))
+(setq inf (/ 1.0 0.0))
+(setq nan (- (* inf 1) (* inf 1)))
+(list (< nan 1) (> (+ nan 0) 1) (= nan nan) (/= (* nan 1) nan) (<= (+ nan 0) (* 1 2)) (>= 1 (- nan 0)))
+(list (< (* 2 f) (+ 1 2)) (= (* 2 f) (+ 1 2)) (> (+ f f) (* 1 2)) (/= (* 3 1) (- f -1.5)))
+(eq (+ (* 10 10) 900) (+ (* 10 10) 900))
+(setq big (+ (* 10 10) 900))
+(eq big big)
+(eq (+ (* 10 10) 27) 127)
+(protect (+ (* 2 "a") 1))
+(protect (+ 1 (* 2 nowhere)))
+(protect (+ (* 1 2 3) 1))
+(protect (- (* 1) 2))
+(protect (+ 1 (* 2 . 3)))
+(protect (* (+ 1 2) t))
+(protect (+ (- 1 2) (car 5)))
+(synonym times *)
+(synonym * -)
+(+ (* 5 3) 1)
+(synonym * times)
+(+ (* 5 3) 1)
+(protect (let ((* 2)) (+ (* 3 4) 1)))
+(let ((* (vector 3))) (store (* 1) 4) (+ (* 1) (* 1)))
+(fun sq (z) (* z z))
+(+ (sq 3) (* 2 2))
+(+ (* 2 2) 1)
+>>> merged
+=> 2147483647
+=> 1.500000
+=> (-2147483648 -2147483648 0 t)
+=> (15.000000 2.000000 -1.500000)
+=> inf
+=> -nan
+=> (nil nil nil t nil nil)
+=> (nil t t nil)
+=> nil
+=> 1000
+=> t
+=> t
+=> ERROR, *: number expected: "a"
+nil
+=> ERROR, eval: unbound symbol: nowhere
+nil
+=> ERROR, *: incorrect number of arguments
+nil
+=> ERROR, *: incorrect number of arguments
+nil
+=> ERROR, *: incorrect number of arguments
+nil
+=> ERROR, *: number expected: t
+nil
+=> ERROR, car: list expected: 5
+nil
+=> times
+=> *
+=> 3
+=> *
+=> 16
+=> ERROR, eval: undefined function: *
+nil
+=> 8
+=> sq
+=> 13
+=> 5
+=> 
+
+### vector_reads_and_stores_keep_their_order_and_errors
+<<< input
+(setq v (vector 3))
+(store (v 0) 1.5)
+(store (v 1) (+ (v 0) (* 2 (v 0))))
+(store (v 2) (v 1))
+v
+(+ (v 0) (v 1))
+(setq s (v (- 2 1)))
+(store (v (+ 1 1)) (- (v 2) 0.5))
+v
+(v 3)
+(v -1)
+(v 1.0)
+(v 0 0)
+(+ 1 (v 5))
+(store (v 3) 1)
+(store (v 0) nowhere)
+(store (v "x") 1)
+(store (v 0))
+(store (w 0) 1)
+(store (v 0 1) 2)
+(store (v) 2)
+(store (v . 0) 2)
+(store (v 0) 2 3)
+(+ 1 (v 1 . 2))
+v
+(let ((v (vector 2))) (store (v 0) 7) (v 0))
+(v 0)
+(synonym keep store)
+(keep (v 0) 9)
+(v 0)
+(setq u 0)
+(let ((store 'x)) (store (v 0) 2))
+(v 0)
+>>> merged
+=> [nil nil nil]
+=> 1.500000
+=> 4.500000
+=> 4.500000
+=> ==> (v)
+[1.500000 4.500000 4.500000]
+=> 6.000000
+=> 4.500000
+=> 4.000000
+=> ==> (v)
+[1.500000 4.500000 4.000000]
+=> ERROR, eval: vector index out of range: 3
+=1=> ERROR, eval: vector index out of range: -1
+=2=> ERROR, eval: bad vector index: 1.000000
+=3=> ERROR, eval: too many dimensions
+=4=> ERROR, eval: vector index out of range: 5
+=5=> ERROR, store: index out of range: 3
+=6=> ERROR, eval: unbound symbol: nowhere
+=7=> ERROR, store: bad index: "x"
+=8=> ERROR, store: wrong number of args
+=9=> ERROR, eval: unbound symbol: w
+=10=> ERROR, store: too many dimensions
+=11=> ERROR, store: bad slot: (v)
+=12=> ERROR, store: bad slot: (v . 0)
+=13=> ERROR, store: wrong number of args
+=14=> 5.500000
+=14=> ==> (v)
+[1.500000 4.500000 4.000000]
+=14=> 7
+=14=> 1.500000
+=14=> keep
+=14=> 9
+=14=> 9
+=14=> 0
+=14=> ERROR, eval: undefined function: store
+=15=> 9
+=15=> nil
+=14=> nil
+=13=> nil
+=12=> nil
+=11=> nil
+=10=> nil
+=9=> nil
+=8=> nil
+=7=> nil
+=6=> nil
+=5=> nil
+=4=> nil
+=3=> nil
+=2=> nil
+=1=> 
+[VORAL top level]
+=> 
+
+### nested_numbers_vector_reads_and_stores_stop_at_the_same_depth
+<<< input
+(fun deepest (f pad)
+  (prog ((n 0) (l nil))
+   loop
+    (cond ((protect (cond (pad (progn (funcall f l))) (t (funcall f l))) t)
+           (setq n (+ n 1)) (setq l (cons n l)) (go loop)))
+    (return n)))
+(setq fv 1.5)
+(setq vv (vector 2))
+(store (vv 0) 1)
+(fun nest (l) (cond (l (nest (cdr l))) (t (+ (* fv fv) (* fv fv)))))
+(fun nest3 (l) (cond (l (nest3 (cdr l))) (t (setq fv (+ (- (* fv 1.0) 0.0) 0.0)))))
+(fun vread (l) (cond (l (vread (cdr l))) (t (vv 0))))
+(fun vnest (l) (cond (l (vnest (cdr l))) (t (+ 1 (vv (+ 0 0))))))
+(fun vstore (l) (cond (l (vstore (cdr l))) (t (store (vv 0) (+ (* 1 2) 3)))))
+(fun vsetq (l) (cond (l (vsetq (cdr l))) (t (setq fv (vv 1)))))
+(mapcar '(lambda (f) (list (deepest f nil) (deepest f t))) '(nest nest3 vread vnest vstore vsetq))
+>>> merged
+=> deepest
+=> 1.500000
+=> [nil nil]
+=> 1
+=> nest
+=> nest3
+=> vread
+=> vnest
+=> vstore
+=> vsetq
+=> ((50 49) (49 48) (50 50) (49 49) (49 49) (50 49))
+=> 
+
+### errors_in_nested_numbers_show_every_frame_in_ss
+<<< input
+(setq f 2.5)
+(setq v (vector 2))
+(+ (* 2 f) (- (v 1) 1))
+(ss)
+(store (v 0) (+ (* f 2) (v 9)))
+(ss)
+>>> merged
+=> 2.500000
+=> [nil nil]
+=> ERROR, -: number expected: nil
+=1=> [04] error
+[03] (- (v 1) 1)
+[02] (+ (* 2 f) <**>)
+[01] (eval (read))
+[00] (toplevel)
+t
+=1=> ERROR, eval: vector index out of range: 9
+=2=> [09] error
+[08] (v 9)
+[07] (+ (* f 2) <**>)
+[06] (store (v 0) <**>)
+[05] (eval (read))
+[04] error
+[03] (- (v 1) 1)
+[02] (+ (* 2 f) <**>)
+[01] (eval (read))
+[00] (toplevel)
+t
+=2=> nil
+=1=> 
+[VORAL top level]
+=> 
