@@ -190,30 +190,9 @@ static inline double as_double(const LeafNumber& n) {
   return {FLONUM_NUMBER, 0, op == LEAF_ADD ? x + y : op == LEAF_SUB ? x - y : x * y};
 }
 
-// The comparison op of a and b: of the integers for two fixnums (every fixnum is exact as a
-// double, so that is the same answer), else of the doubles, where a NaN makes all but /= false.
-[[gnu::always_inline]] static inline bool leaf_compare(uint8_t op, const LeafNumber& a,
-                                                       const LeafNumber& b) {
-  if ((a.kind & b.kind) == FIXNUM_NUMBER) {
-    int32_t x = a.fixnum;
-    int32_t y = b.fixnum;
-    switch (op) {
-      case LEAF_LESS:
-        return x < y;
-      case LEAF_GREATER:
-        return x > y;
-      case LEAF_LESS_EQUAL:
-        return x <= y;
-      case LEAF_GREATER_EQUAL:
-        return x >= y;
-      case LEAF_EQUAL:
-        return x == y;
-      default:
-        return x != y;
-    }
-  }
-  double x = as_double(a);
-  double y = as_double(b);
+// The comparison op of x and y, in their own type.
+template <typename T>
+[[gnu::always_inline]] static inline bool compare_as(uint8_t op, T x, T y) {
   switch (op) {
     case LEAF_LESS:
       return x < y;
@@ -228,6 +207,16 @@ static inline double as_double(const LeafNumber& n) {
     default:
       return x != y;
   }
+}
+
+// The comparison op of a and b: of the integers for two fixnums (every fixnum is exact as a
+// double, so that is the same answer), else of the doubles, where a NaN makes all but /= false.
+[[gnu::always_inline]] static inline bool leaf_compare(uint8_t op, const LeafNumber& a,
+                                                       const LeafNumber& b) {
+  if ((a.kind & b.kind) == FIXNUM_NUMBER) {
+    return compare_as<int32_t>(op, a.fixnum, b.fixnum);
+  }
+  return compare_as<double>(op, as_double(a), as_double(b));
 }
 
 // The element that the vector read x, (v index) with v a variable holding the vector vec,
