@@ -63,6 +63,13 @@ void eval_depth_exceeded() {
   signal_error(SymEval, ERR_EVAL_TOO_DEEP, nullptr);
 }
 
+void stop_at_frame() {
+  if (StackPointers.depth > EVAL_DEPTH_LIMIT) {
+    eval_depth_exceeded();
+  }
+  take_interrupt();
+}
+
 void unbound_symbol(Obj x) {
   push_depth(x);  // so that ss shows what was being looked up
   signal_error(SymEval, ERR_UNBOUND_SYMBOL, x);

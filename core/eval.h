@@ -28,6 +28,8 @@ Obj eval_cons(Obj x);
 // A cons form the general way: enter its frame, apply_form, leave the frame.
 Obj eval_call(Obj x);
 [[noreturn]] void eval_depth_exceeded();
+// A form stopped as it enters its frame: by the depth limit, or else by a waiting interrupt.
+[[noreturn]] void stop_at_frame();
 [[noreturn]] void unbound_symbol(Obj x);
 
 // Evaluates x. Inline, so that a variable or a self-evaluating atom costs no call wherever the
@@ -69,10 +71,9 @@ inline Obj eval_form_past_limit_check(Obj x) {
 ** value it keeps (usually on ArgStack).
 */
 [[gnu::always_inline]] inline int32_t enter_form(Obj x) {
-  if (StackPointers.depth > EVAL_DEPTH_LIMIT) [[unlikely]] {
-    eval_depth_exceeded();
+  if (StackPointers.depth > DepthCeiling) [[unlikely]] {  // the limit, or an interrupt
+    stop_at_frame();
   }
-  check_interrupt();
   int32_t mark = protect_mark();
   push_depth(x);
   return mark;

@@ -80,11 +80,12 @@ void mark_leaf_operators() {
 
 // True when the general path could take a form here, and forms nested up to `levels` deeper in
 // it, without stopping: no interrupt waiting, no depth limit, and room on the stacks for their
-// depth frames, two protected cells, and their argument frames (`args` entries in all).
+// depth frames, two protected cells, and their argument frames (`args` entries in all). The
+// depth limit and a waiting interrupt are one compare (core/interrupt.h).
 [[gnu::always_inline]] static inline bool fast_room(int32_t levels, int32_t args) {
   const StackPointersT& sp = StackPointers;
-  return InterruptRequested == 0 && sp.depth + levels <= EVAL_DEPTH_LIMIT &&
-         sp.depth + levels + 2 < sp.protect && sp.arg + args < ARG_STACK_SIZE;
+  return sp.depth + levels <= DepthCeiling && sp.depth + levels + 2 < sp.protect &&
+         sp.arg + args < ARG_STACK_SIZE;
 }
 
 // The deepest level below eval_cons's form (level 1) at which a nested form still fits, as
@@ -723,7 +724,7 @@ static bool cond_statement_jumps(Obj form, Obj self, Obj statements) {
       return false;
     }
     take_go(go);
-    if (InterruptRequested != 0) {
+    if (interrupt_pending()) {
       return true;
     }
     Obj at = find_label(statements, cdr(ThrowRecord));

@@ -7,10 +7,10 @@
 #include "core/error.h"
 #include "core/hooks.h"
 
-volatile sig_atomic_t InterruptRequested = 0;
+volatile sig_atomic_t DepthCeiling = EVAL_DEPTH_LIMIT;
 
 void take_interrupt() {
-  InterruptRequested = 0;
+  clear_interrupt();
   int status;
   if (end_requested(&status)) {
     exit_program(status);  // the window was closed while this thread was busy

@@ -1,16 +1,28 @@
-// core/interrupt.h: Ctrl-C as the evaluator sees it: a flag that a signal handler sets and the
+// core/interrupt.h: Ctrl-C as the evaluator sees it: a word that a signal handler sets and the
 // evaluator tests at its safe points.
 //
 // Invariants:
-// - InterruptRequested is set only by the console's Ctrl-C handler (io/console.cpp), which
-//   exists only when standard input is a terminal. It is cleared by take_interrupt, and by the
-//   console when a line is read: Ctrl-C while a person is typing only clears the line.
-// - The flag lives here, in the core, so that a safe point costs one load and one branch.
+// - DepthCeiling is EVAL_DEPTH_LIMIT while no interrupt waits, and INTERRUPT_CEILING (below any
+//   depth) while one does; so the one compare of a form's depth against it, which every form
+//   entering its frame makes, also takes a waiting interrupt. Only whole stores of one of the two
+//   values are made, so a signal handler may make one at any time.
+// - An interrupt is requested only by the console's Ctrl-C handler (io/console.cpp), which
+//   exists only when standard input is a terminal, and by the window thread's request to end. It
+//   is cleared by take_interrupt, and by the console when a line is read: Ctrl-C while a person
+//   is typing only clears the line.
 #pragma once
 
 #include <csignal>
 
-extern volatile sig_atomic_t InterruptRequested;
+#include "core/stack.h"
+
+constexpr int INTERRUPT_CEILING = -1000;
+extern volatile sig_atomic_t DepthCeiling;
+
+// Async-signal-safe: a single store.
+inline void request_interrupt() { DepthCeiling = INTERRUPT_CEILING; }
+inline void clear_interrupt() { DepthCeiling = EVAL_DEPTH_LIMIT; }
+inline bool interrupt_pending() { return DepthCeiling < 0; }
 
 // Takes a pending interrupt: when another thread asked for the end, the process ends as asked;
 // in run mode it ends with status 0, as closing the window does; otherwise the error
@@ -19,7 +31,7 @@ extern volatile sig_atomic_t InterruptRequested;
 
 // The safe point test: one load and one branch, so eval_form can afford it on every call.
 inline void check_interrupt() {
-  if (InterruptRequested != 0) [[unlikely]] {
+  if (interrupt_pending()) [[unlikely]] {
     take_interrupt();
   }
 }

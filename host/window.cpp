@@ -301,7 +301,7 @@ static pthread_t InterpreterThread;
 constexpr int END_SIGNAL = SIGUSR1;
 
 // Runs on the interpreter thread: its next step takes the interrupt and finds the end asked for.
-static void on_end_signal(int) { InterruptRequested = 1; }
+static void on_end_signal(int) { request_interrupt(); }
 
 static void catch_end_signal() {
   InterpreterThread = pthread_self();
@@ -817,7 +817,7 @@ void wait_seconds(double s) {
   constexpr int INTERRUPT_LOOK_MS = 50;  // how often a plain sleep looks for Ctrl-C
   for (;;) {
     auto now = Clock::now();
-    if (now > deadline || InterruptRequested != 0) {
+    if (now > deadline || interrupt_pending()) {
       return;
     }
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();

@@ -61,7 +61,7 @@ static bool EndedByInterrupt;   // Ctrl-C at a prompt in run mode
 static struct termios ModesBeforeEditing;
 static bool LineBeingEdited;    // the editor has the terminal in its own modes
 
-static void on_interrupt(int) { InterruptRequested = 1; }
+static void on_interrupt(int) { request_interrupt(); }
 
 static locale_t make_edit_locale();
 
@@ -101,8 +101,8 @@ void console_after_interrupt() {
 // belongs to that line: it ends a program in run mode; otherwise it is dropped, because the
 // evaluation it was meant for has finished or is waiting for this very line.
 static void settle_interrupt() {
-  if (InterruptRequested != 0) {
-    InterruptRequested = 0;
+  if (interrupt_pending()) {
+    clear_interrupt();
     if (run_mode != 0) {
       exit_program(0);
     }

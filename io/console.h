@@ -7,8 +7,8 @@
 //   "dumb"); every line is then read whole, with the text on the screen's current line as its
 //   prompt, and handed out one byte at a time. Otherwise console_getc is getc on the standard
 //   input stream and nothing differs from reading a pipe.
-// - The Ctrl-C handler, installed only when standard input is a terminal, sets the core's
-//   InterruptRequested (core/interrupt.h). A console line that is read clears it: Ctrl-C while
+// - The Ctrl-C handler, installed only when standard input is a terminal, requests an
+//   interrupt of the core (core/interrupt.h). A console line that is read clears it: Ctrl-C while
 //   a person is typing only clears the line, it never reaches the next evaluation.
 // - From a pipe or a file, after end of console input every further console_getc gives -1. At
 //   a terminal an end of input (Ctrl-D) is given once, as -1, and the next console_getc waits

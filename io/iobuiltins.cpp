@@ -31,7 +31,7 @@ static FILE* open_stream(const char* name, const char* mode) {
     interrupting.sa_flags &= ~SA_RESTART;
     sigaction(SIGINT, &interrupting, nullptr);
   }
-  FILE* stream = InterruptRequested != 0 ? nullptr : open_channel_file(name, mode);
+  FILE* stream = interrupt_pending() ? nullptr : open_channel_file(name, mode);
   if (handled) {
     sigaction(SIGINT, &previous, nullptr);
   }
