@@ -77,12 +77,19 @@ SCALING_SIZES = [10**3, 10**4, 10**5, 10**6]
 SCALING_WORK = {"cons": 10**6, "assoc": 3 * 10**7, "mapcar": 10**6}
 SCALING_PEERS = ["picolisp", "newlisp", "lua", "luajit"]
 
-# Collection pauses: bench/voral/gc-pause.v with @LIVE@ (live cells, in tens of thousands) and
-# @BEATS@ (heartbeat lines, one after every 1,000 garbage conses).
+# Collection pauses: bench/voral/gc-pause.v with @SPACE@ (thousands of garbage conses before
+# the live list), @LIVE@ (live cells, in tens of thousands), @WARM@ (thousands of garbage conses
+# after it, which with the space make WARM_CYCLES times the cells free after a collection: the
+# heap grows full and collects once, and the heartbeats begin half a cycle after that) and
+# @BEATS@ (heartbeat lines, one after every 1,000 garbage conses). The last field of a case is
+# the pauses each collection makes: at a full heap the mark, and PAUSE_SPACE heartbeats later
+# the sweep of the blocks that hold only the live list; with nothing live, none that stands out.
 DEFAULT_HEAP_CELLS = 1024 * 512
-PAUSE_CASES = [("full heap: 450,000 cells live", 45, 500),
-               ("empty heap: all garbage", 0, 3000)]
-STAND_OUT = 10  # an excess over this many heartbeats is a collection
+PAUSE_CASES = [("full heap: 450,000 cells live", 45, 500, 2),
+               ("empty heap: all garbage", 0, 3000, 0)]
+PAUSE_SPACE = 10
+WARM_CYCLES = 1.5
+STAND_OUT = 10  # an excess over this many heartbeats is a pause
 
 RESULT_LINE = re.compile(r"^result: (\S+)\s*$", re.MULTILINE)
 EXHAUSTED = re.compile(r"storage exhausted|memory space exhausted")
@@ -478,97 +485,105 @@ def scaling_table(rows, keys, peers):
 # --------------------------------------------------------------------------------------------
 # Collection pauses
 
-def heartbeat_chunks(argv, env):
-    """Runs the program and reads its output as it comes. Returns one (wall seconds, CPU seconds
-    of the program, heartbeat lines) for each read that brought heartbeat lines (the empty lines
-    between the "start" line and the result line; the "start" line counts as the first), and
-    the result."""
-    p = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                         stderr=subprocess.DEVNULL, env=env)
-    out = p.stdout.fileno()
-    schedstat = os.open(f"/proc/{p.pid}/schedstat", os.O_RDONLY)  # first field: ns on a CPU
-    pending, beating, result, chunks = b"", False, None, []
+def build_line_stamps(scratch, failures):
+    """Compiles bench/linestamp.c into a shared object to preload; its path, or None."""
+    shared = os.path.join(scratch, "linestamp.so")
+    compiler = os.environ.get("CC") or shutil.which("cc") or "cc"
     try:
-        while True:
-            chunk = os.read(out, 1 << 16)
-            wall = time.perf_counter()
-            cpu = int(os.pread(schedstat, 128, 0).split()[0]) / 1e9 if chunk else 0
-            if not chunk:
-                break
-            pending += chunk
-            *lines, pending = pending.split(b"\n")
-            beats = 0
-            for line in lines:
-                if line == b"start":
-                    beating, beats = True, beats + 1
-                elif line.startswith(b"result: "):
-                    beating, result = False, line[8:].decode()
-                elif beating and line == b"":
-                    beats += 1
+        p = subprocess.run([compiler, "-O2", "-shared", "-fPIC", "-o", shared,
+                            os.path.join(BENCH_DIR, "linestamp.c"), "-ldl"],
+                           stdin=subprocess.DEVNULL, capture_output=True, text=True)
+    except OSError as e:
+        failures.append(f"gc-pause: cannot run the C compiler {compiler}: {e}")
+        return None
+    if p.returncode != 0:
+        failures.append(f"gc-pause: bench/linestamp.c did not compile\n{p.stderr[-600:]}")
+        return None
+    return shared
+
+
+def heartbeat_stamps(argv, env, shared):
+    """Runs the program with the line stamps preloaded. Returns one (wall seconds, CPU seconds,
+    heartbeat lines) for each flush that sent heartbeat lines (the empty lines after the "start"
+    line; the "start" line counts as the first), read in the program at the flush, and the
+    result."""
+    try:
+        p = subprocess.run(argv, stdin=subprocess.DEVNULL, capture_output=True, timeout=600,
+                           env=dict(env, LD_PRELOAD=shared))
+    except subprocess.TimeoutExpired:
+        return [], None
+    beating, beats, result, stamps = False, 0, None, []
+    for line in p.stdout.split(b"\n"):
+        if line.startswith(b"@"):
             if beats:
-                chunks.append((wall, cpu, beats))
-    finally:
-        os.close(schedstat)
-        p.stdout.close()
-        p.wait()
-    return chunks, (result if p.returncode == 0 else None)
+                cpu, wall = (int(x) / 1e9 for x in line[1:].split())
+                stamps.append((wall, cpu, beats))
+            beats = 0
+        elif line == b"start":
+            beating, beats = True, beats + 1
+        elif line.startswith(b"result: "):
+            beating, result = False, line[8:].decode()
+        elif beating and line == b"":
+            beats += 1
+    return stamps, (result if p.returncode == 0 else None)
 
 
-def longest_pause(chunks, clock):
-    """(typical time between two heartbeats, longest pause, pauses seen) on the given clock (0
-    wall, 1 CPU). A read that brought k lines covers k heartbeats: its gap less k typical
-    heartbeats is its excess, time the program spent on something else. A collection under way
-    when the reader reads is split between two reads, so neighbouring excesses over STAND_OUT
-    heartbeats are added up into one pause."""
-    steps = [(b[clock] - a[clock], b[2]) for a, b in zip(chunks, chunks[1:])]
+def longest_pause(stamps, clock):
+    """(typical time between two heartbeats, longest excess, pauses seen) on the given clock (0
+    wall, 1 CPU). A flush that sent k lines closes k heartbeats: its gap less k typical
+    heartbeats is its excess, time the program spent on something else. An excess over
+    STAND_OUT heartbeats is a pause; the longest excess is reported whether it is one or not."""
+    steps = [(b[clock] - a[clock], b[2]) for a, b in zip(stamps, stamps[1:])]
     typical = median([gap / beats for gap, beats in steps])
-    pauses, current = [], 0.0
-    for gap, beats in steps:
-        excess = gap - beats * typical
-        if excess > STAND_OUT * typical:
-            current += excess
-        elif current:
-            pauses.append(current)
-            current = 0.0
-    if current:
-        pauses.append(current)
-    return typical, max(pauses, default=0.0), len(pauses)
+    excesses = [gap - beats * typical for gap, beats in steps]
+    return (typical, max(excesses, default=0.0),
+            sum(1 for x in excesses if x > STAND_OUT * typical))
 
 
 def measure_pauses(voral, env, scratch, runs, failures):
-    """Rows (case, collections expected, [(wall figures, CPU figures) of each run])."""
+    """Rows (case, collections expected, pauses expected, [(wall figures, CPU figures) of each
+    run])."""
     template = program_path("voral", "gc-pause", ".v")
+    shared = build_line_stamps(scratch, failures)
+    if shared is None:
+        runs = 0
     rows = []
-    for label, live, beats in PAUSE_CASES:
+    for label, live, beats, per_collection in PAUSE_CASES:
+        free = DEFAULT_HEAP_CELLS - live * 10000
+        warm = -(-int(WARM_CYCLES * free) // 1000) - PAUSE_SPACE
         path = os.path.join(scratch, f"gc-pause-{live}.v")
-        fill_template(template, path, {"LIVE": live, "BEATS": beats})
-        expected = beats * 1000 / (DEFAULT_HEAP_CELLS - live * 10000)
+        fill_template(template, path,
+                      {"SPACE": PAUSE_SPACE, "LIVE": live, "WARM": warm, "BEATS": beats})
+        # A collection comes each time `free` more garbage conses have been made, the first
+        # when the heap has grown full; the heartbeats begin WARM_CYCLES - 1 of a cycle after it.
+        collections = int((beats * 1000 + (WARM_CYCLES - 1) * free) // free)
         per_run = []
         for _ in range(runs):
-            chunks, result = heartbeat_chunks([voral, path], env)
-            if result != str(live * 10000) or len(chunks) < 100:
-                failures.append(f"gc-pause {label}: printed {result}, {len(chunks)} reads")
+            stamps, result = heartbeat_stamps([voral, path], env, shared)
+            if result != str(live * 10000) or len(stamps) < beats // 2:
+                failures.append(f"gc-pause {label}: printed {result}, {len(stamps)} stamps")
                 break
-            per_run.append((longest_pause(chunks, 0), longest_pause(chunks, 1)))
+            per_run.append((longest_pause(stamps, 0), longest_pause(stamps, 1)))
         if per_run:
             cpu = median([c[1] for _, c in per_run])
             print(f"  pause {label}: longest {fmt_ms(cpu)} ms of CPU", file=sys.stderr,
                   flush=True)
-        rows.append((label, expected, per_run))
+        rows.append((label, collections, collections * per_collection, per_run))
     return rows
 
 
 def pause_table(rows):
-    lines = ["| heap | collections expected | pauses seen, each run | heartbeat µs (CPU) "
-             "| longest pause ms (CPU) | longest pause ms (wall) | longest of any run (CPU) |",
-             "|---|---|---|---|---|---|---|"]
-    for label, expected, per_run in rows:
+    lines = ["| heap | collections expected | pauses expected | pauses seen, each run "
+             "| heartbeat µs (CPU) | longest pause ms (CPU) | longest pause ms (wall) "
+             "| longest of any run (CPU) |",
+             "|---|---|---|---|---|---|---|---|"]
+    for label, collections, pauses, per_run in rows:
         if not per_run:
-            lines.append(f"| {label} | about {expected:.0f} | — | — | — | — | — |")
+            lines.append(f"| {label} | {collections} | {pauses} | — | — | — | — | — |")
             continue
         cpu = [c for _, c in per_run]
         wall = [w for w, _ in per_run]
-        lines.append(f"| {label} | about {expected:.0f} | "
+        lines.append(f"| {label} | {collections} | {pauses} | "
                      f"{', '.join(str(c[2]) for c in cpu)} | "
                      f"{median([c[0] for c in cpu]) * 1e6:.1f} | "
                      f"{fmt_ms(median([c[1] for c in cpu]))} | "
@@ -708,21 +723,32 @@ tables. voral32 runs at its default heap of 1024 blocks of 512 cells; a size tha
         text += f"""
 ## Collection pauses
 
-The longest time a program stands still in one allocation while the collector runs, at the
-default heap. bench/voral/gc-pause.v first keeps a list of live cells, then makes garbage conses
-and writes an empty line after every 1,000 of them (each line is one write: the console flushes
-every line). The runner, blocked on the pipe, wakes for each line and reads the program's CPU
-time from /proc/PID/schedstat. Between two lines lie 1,000 allocations ("heartbeat"), or, when
-one of them had to collect, the whole collection too: the collection is the gap less the
-typical gap. A read that brought k lines is charged k heartbeats, and neighbouring excesses of
-over {STAND_OUT} heartbeats are added up (a collection under way when the reader reads is split
-between two reads). "Pauses seen" should match the collections that the arithmetic expects
-(cells made over cells free after each collection); when it does, the long gaps are the
-collections and not the machine. "Full heap" keeps 450,000 of the 524,288 cells alive (mark and
-sweep both near their largest short of exhaustion); "empty heap" keeps none (the sweep, almost
-alone). CPU time leaves out spells in which the machine ran other programs; the wall-clock
-figure beside it equals it on a quiet machine. {args.pause_runs} runs of each; medians over the
-runs.
+The longest time one allocation stands still for the collector, at the default heap. The
+collector is lazy: a collection only marks, when an allocation finds no free cell and no block
+left to sweep; each 512-cell block is swept just before its cells are handed out again, and an
+allocation that sweeps a block with no free cell goes straight on to the next.
+bench/voral/gc-pause.v makes {PAUSE_SPACE},000 garbage conses, keeps a list of live cells above
+them, makes garbage until the heap has grown full and collected once, then makes garbage conses
+and writes an empty line after every 1,000 of them (a "heartbeat"). bench/linestamp.c, preloaded
+into voral32, adds after each line that the console flushes the process's CPU time and the
+monotonic clock, read inside the process as the line leaves (voral32's own clock counts seconds,
+and this kernel brings another process's CPU time up to date only at a scheduler tick or switch,
+so read from outside it stands still for most lines). A heartbeat's excess is its gap less the
+typical (median) one; an excess over {STAND_OUT} heartbeats is a pause. Lines leave only between
+allocations, so a pause is never split between two of them.
+
+"Full heap" keeps 450,000 of the 524,288 cells alive: each collection marks them all (one
+pause), and about {PAUSE_SPACE} heartbeats later, when the free cells below the list are used up,
+one allocation sweeps the some 880 blocks that hold only the list, finding no free cell in them
+(the second pause). "Empty heap" keeps none: a collection marks only what start-up keeps (well
+under {STAND_OUT} heartbeats) and each block's sweep takes a few microseconds, so no pause is
+expected; the longest excess there is that short mark or the machine's own. "Collections
+expected": one each time the cells free after a collection (the default heap less the live
+cells) have been used again, the first when the heap has grown full; the heartbeats begin half
+such a cycle after the warm-up's collection. When the pauses seen match the pauses expected,
+they are the collector's and not the machine's. CPU time leaves out spells in which the machine
+ran other programs; the wall-clock figure beside it equals it on a quiet machine.
+{args.pause_runs} runs of each; medians over the runs.
 
 {sections["pause"]}
 """

@@ -1,7 +1,22 @@
-; Collection pauses: keeps @LIVE@ times 10,000 cells alive in one list, then makes garbage
-; conses, writing an empty line after every 1,000 of them, @BEATS@ lines. The runner timestamps
-; the lines as they arrive; a collection shows as a long gap between two lines. The counters
-; b and c stay below 128 and make no cells; a makes one per line.
+; Collection pauses: makes @SPACE@ times 1,000 garbage conses, keeps @LIVE@ times 10,000 cells
+; alive in one list above them, makes @WARM@ times 1,000 garbage conses (the heap grows to its
+; full size and collects once), then makes garbage conses again, writing an empty line after
+; every 1,000 of them, @BEATS@ lines. The runner stamps the lines as they leave; a pause shows as
+; a long gap between two lines. The counters b and c stay below 128 and make no cells; a makes
+; at most one per 1,000 conses.
+(fun garbage (thousands beating)
+  (setq a 0)
+  (while (< a thousands)
+    (setq b 0)
+    (while (< b 10)
+      (setq c 0)
+      (while (< c 100)
+        (setq g (cons 0 nil))
+        (setq c (+ c 1)))
+      (setq b (+ b 1)))
+    (cond (beating (terpri)))
+    (setq a (+ a 1))))
+(garbage @SPACE@ nil)
 (setq keep nil)
 (setq a 0)
 (while (< a @LIVE@)
@@ -13,17 +28,8 @@
       (setq c (+ c 1)))
     (setq b (+ b 1)))
   (setq a (+ a 1)))
+(garbage @WARM@ nil)
 (progn (princ "start") (terpri) nil)
-(setq a 0)
-(while (< a @BEATS@)
-  (setq b 0)
-  (while (< b 10)
-    (setq c 0)
-    (while (< c 100)
-      (setq g (cons 0 nil))
-      (setq c (+ c 1)))
-    (setq b (+ b 1)))
-  (terpri)
-  (setq a (+ a 1)))
+(garbage @BEATS@ t)
 (progn (princ "result: ") (princ (length keep)) (terpri) nil)
 (exit)
