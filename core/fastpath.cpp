@@ -418,6 +418,31 @@ static LeafNumber leaf_nested_number(Obj x, int32_t room) {
   return true;
 }
 
+// A leaf arithmetic call or comparison op of two atoms giving numbers of any kind: true with its
+// value in *value, or false for any other form. Like leaf_fixnum_compute it calls nothing but
+// for the new cell, so that a caller trying it saves no registers; a flonum or a mix of number
+// kinds is finished here without the nested path's frames.
+[[gnu::always_inline]] static inline bool leaf_atoms_compute(Obj x, uint8_t op, Obj* value) {
+  Obj rest = cdr(x);
+  if (!is_cons(rest)) {
+    return false;
+  }
+  Obj last = cdr(rest);
+  if (!is_cons(last) || is_cons(cdr(last))) {
+    return false;
+  }
+  LeafNumber a = leaf_number(car(rest), 0);  // a cons form gives none with no room below
+  if (a.kind == NO_NUMBER) {
+    return false;
+  }
+  LeafNumber b = leaf_number(car(last), 0);
+  if (b.kind == NO_NUMBER) {
+    return false;
+  }
+  *value = op > LEAF_MUL ? truth(leaf_compare(op, a, b)) : leaf_result(leaf_arith(op, a, b));
+  return true;
+}
+
 // The value of the leaf call x (whose operator is the SYM_SUBR op) with `room` levels below it,
 // or nullptr when x is not one. The room for x's own frames is the caller's to check.
 [[gnu::always_inline]] static inline Obj leaf_compute(Obj x, uint8_t op, int32_t room) {
@@ -441,14 +466,17 @@ static LeafNumber leaf_nested_number(Obj x, int32_t room) {
 }
 
 // The value of the cons form x, with `room` levels below it, when it is a leaf call or a vector
-// read, else nullptr.
+// read, else nullptr. With FIXNUMS_TRIED the caller has found that x is no leaf call on fixnum
+// atoms.
+template <bool FIXNUMS_TRIED = false>
 [[gnu::always_inline]] static inline Obj leaf_form_value(Obj x, int32_t room) {
   Symbol* s = as_symbol(car(x));
   uint8_t op = leaf_operator(s);
   if (op != LEAF_NONE) {
     Obj value;
-    return op <= LEAF_NOT_EQUAL && leaf_fixnum_compute(x, op, &value) ? value
-                                                                      : leaf_compute(x, op, room);
+    return !FIXNUMS_TRIED && op <= LEAF_NOT_EQUAL && leaf_fixnum_compute(x, op, &value)
+               ? value
+               : leaf_compute(x, op, room);
   }
   if (s->kind == SYM_VARIABLE && is_vector(s->value.obj)) {
     return leaf_vector_read(x, s->value.obj, room);
@@ -457,26 +485,13 @@ static LeafNumber leaf_nested_number(Obj x, int32_t room) {
 }
 
 // The value of the form x, with `room` levels below it, when it is an atom that evaluates
-// without fail, a leaf call or a vector read, else nullptr. Without NESTED only the leaf calls
-// on atoms are taken, which call nothing for their numbers, so that a caller that tries them
-// first saves no registers for them.
-template <bool NESTED>
+// without fail, a leaf call or a vector read, else nullptr.
 [[gnu::always_inline]] static inline Obj leaf_any_value(Obj x, int32_t room) {
   if (!is_cons(x)) {
     Obj value;
     return leaf_value(x, &value) ? value : nullptr;
   }
-  if constexpr (NESTED) {
-    return leaf_form_value(x, room);
-  }
-  uint8_t op = leaf_operator(as_symbol(car(x)));
-  Obj value = nullptr;
-  if (op != LEAF_NONE && op <= LEAF_NOT_EQUAL) {
-    leaf_fixnum_compute(x, op, &value);
-  } else if (op != LEAF_NONE) {
-    value = is_cons(cdr(x)) ? leaf_list_compute(cdr(x), op) : nullptr;
-  }
-  return value;
+  return leaf_form_value(x, room);
 }
 
 // Whether the leaf path could take the form x in more than one level: a leaf arithmetic call
@@ -495,30 +510,6 @@ template <bool NESTED>
          may_be_leaf_number(car(cdr(rest)));
 }
 
-/*
-** Leaf setq. A counter's step, (setq variable value) where the variable already is one and the
-** value is an atom, a leaf call or a vector read, is done in place too: it cannot fail either.
-** Anything else (more pairs, a symbol that is not yet a variable, an unbound value) takes the
-** general path.
-*/
-template <bool NESTED>
-[[gnu::always_inline]] static inline Obj leaf_setq(Obj x) {
-  Obj rest = cdr(x);
-  if (!is_cons(rest)) {
-    return nullptr;
-  }
-  Obj sym = car(rest);
-  Obj last = cdr(rest);
-  if (first_byte(sym) != SYM_VARIABLE || !is_cons(last) || is_cons(cdr(last)) ||
-      !fast_room(2, 4)) {
-    return nullptr;
-  }
-  Obj value = leaf_any_value<NESTED>(car(last), leaf_levels() - 2);  // the form is at level 2
-  if (value != nullptr) {
-    as_symbol(sym)->value.obj = value;
-  }
-  return value;
-}
 
 /*
 ** Leaf store. (store (v index) value) with v an atom giving a vector, one index giving a fixnum
@@ -545,7 +536,7 @@ template <bool NESTED>
   if (i.kind != FIXNUM_NUMBER || i.fixnum < 0 || i.fixnum >= vector_length(vec)) {
     return nullptr;
   }
-  Obj value = leaf_any_value<true>(car(cdr(rest)), room - 1);  // a new cell is reachable once stored
+  Obj value = leaf_any_value(car(cdr(rest)), room - 1);  // a new cell is reachable once stored
   if (value != nullptr) {
     vector_elements(vec)[i.fixnum] = value;
   }
@@ -597,8 +588,13 @@ template <bool NESTED>
   return value != nullptr ? value : direct_call(x);
 }
 
-// A leaf call that is not on fixnum atoms: first the quick test, which saves no registers.
+// A leaf call that is not on fixnum atoms: first on atoms of any number kind, then the quick
+// test for nested leaves; neither saves registers.
 [[gnu::noinline]] static Obj leaf_number_call(Obj x, uint8_t op) {
+  Obj value;
+  if (leaf_atoms_compute(x, op, &value)) {
+    return value;
+  }
   return may_be_nested_leaf(x) ? leaf_nested_call(x, op) : direct_call(x);
 }
 
@@ -607,22 +603,86 @@ template <bool NESTED>
   return value != nullptr ? value : direct_call(x);
 }
 
-[[gnu::noinline]] static Obj setq_nested_call(Obj x) {
-  Obj value = leaf_setq<true>(x);
-  return value != nullptr ? value : direct_call(x);
+// The rest of a leaf setq (below) whose value form v, at level 2, is a cons but no leaf call on
+// fixnum atoms. Each step is out of line and called last, so that the steps before it save no
+// registers for it; the form x takes the general path when v turns out to be no leaf.
+// A leaf call with nested calls or a vector read:
+[[gnu::noinline]] static Obj setq_nested_call(Obj x, Obj sym, Obj v) {
+  Obj value = may_be_nested_leaf(v) ? leaf_form_value<true>(v, leaf_levels() - 2) : nullptr;
+  if (value == nullptr) {
+    return direct_call(x);
+  }
+  as_symbol(sym)->value.obj = value;
+  return value;
 }
 
-// The counter step first; a value form with nested calls, vector reads or flonums then.
-[[gnu::noinline]] static Obj setq_call(Obj x) {
-  Obj value = leaf_setq<false>(x);
-  if (value != nullptr) {
-    return value;
+// A list operator:
+[[gnu::noinline]] static Obj setq_list_call(Obj x, Obj sym, Obj v, uint8_t op) {
+  Obj value = is_cons(cdr(v)) ? leaf_list_compute(cdr(v), op) : nullptr;
+  if (value == nullptr) {
+    return direct_call(x);
   }
+  as_symbol(sym)->value.obj = value;
+  return value;
+}
+
+// A leaf call on atoms of any number kind:
+[[gnu::noinline]] static Obj setq_atoms_call(Obj x, Obj sym, Obj v, uint8_t op) {
+  Obj value;
+  if (!leaf_atoms_compute(v, op, &value)) {
+    return direct_call(x);
+  }
+  as_symbol(sym)->value.obj = value;
+  return value;
+}
+
+// Whether the two-argument call x has atoms for both arguments.
+[[gnu::always_inline]] static inline bool on_two_atoms(Obj x) {
   Obj rest = cdr(x);
-  if (is_cons(rest) && is_cons(cdr(rest)) && may_be_nested_leaf(car(cdr(rest)))) {
-    return setq_nested_call(x);
+  if (!is_cons(rest) || is_cons(car(rest))) {
+    return false;
   }
-  return direct_call(x);
+  Obj last = cdr(rest);
+  return is_cons(last) && !is_cons(car(last)) && !is_cons(cdr(last));
+}
+
+/*
+** Leaf setq. (setq variable value) where the variable already is one and the value is an atom,
+** a leaf call or a vector read is done in place too: it cannot fail either. The value form is
+** looked at once: an atom or a leaf call on fixnum atoms (a counter's step) here, which calls
+** nothing but for a new cell; any other cons form in the setq_..._call above that fits its shape.
+** Anything else (more pairs, a symbol that is not yet a variable, an unbound value) takes the
+** general path.
+*/
+[[gnu::noinline]] static Obj setq_call(Obj x) {
+  Obj rest = cdr(x);
+  if (!is_cons(rest)) {
+    return direct_call(x);
+  }
+  Obj sym = car(rest);
+  Obj last = cdr(rest);
+  if (first_byte(sym) != SYM_VARIABLE || !is_cons(last) || is_cons(cdr(last)) ||
+      !fast_room(2, 4)) {
+    return direct_call(x);
+  }
+  Obj v = car(last);
+  Obj value = nullptr;
+  if (!is_cons(v)) {
+    if (!leaf_value(v, &value)) {
+      return direct_call(x);
+    }
+  } else {
+    uint8_t op = leaf_operator(as_symbol(car(v)));
+    if (op > LEAF_NOT_EQUAL) {
+      return setq_list_call(x, sym, v, op);
+    }
+    if (op == LEAF_NONE || !leaf_fixnum_compute(v, op, &value)) {
+      return op != LEAF_NONE && on_two_atoms(v) ? setq_atoms_call(x, sym, v, op)
+                                                : setq_nested_call(x, sym, v);
+    }
+  }
+  as_symbol(sym)->value.obj = value;
+  return value;
 }
 
 [[gnu::noinline]] static Obj store_call(Obj x) {
