@@ -708,3 +708,52 @@ t
 =1=> 
 [VORAL top level]
 => 
+
+### setq_values_of_every_shape_assign_or_fail_as_the_general_path_does
+<<< input
+(setq f 1.5)
+(setq g 2)
+(setq s "a")
+(setq l '(1 2))
+(setq x 0)
+(list (setq x (* f g)) x (setq x (- g f)) (setq x (< f g)) x)
+(list (setq x (+ (* f 2) g)) x (setq x (* (- g 1) (+ g 0))) x)
+(list (setq x (car l)) (setq x (cdr l)) (setq x (cons f g)) x)
+(protect (setq x (* f s)))
+(list x)
+(protect (setq x (car f)))
+(list x)
+(protect (setq x (+ (* f 2) s)))
+(protect (setq x (cons f)))
+(list x)
+(setq n 1000)
+(eq (setq y (+ n 0)) y)
+(eq (setq y (+ n 0)) (+ n 0))
+(list (setq fresh (* f f)) fresh)
+(list (setq k (* f f) m (+ g 1)) k m)
+>>> merged
+=> 1.500000
+=> 2
+=> "a"
+=> (1 2)
+=> 0
+=> (3.000000 3.000000 0.500000 t t)
+=> (5.000000 5.000000 2 2)
+=> (1 (2) (1.500000 . 2) (1.500000 . 2))
+=> ERROR, *: number expected: "a"
+nil
+=> ((1.500000 . 2))
+=> ERROR, car: list expected: 1.500000
+nil
+=> ((1.500000 . 2))
+=> ERROR, +: number expected: "a"
+nil
+=> ERROR, cons: incorrect number of arguments
+nil
+=> ((1.500000 . 2))
+=> 1000
+=> t
+=> nil
+=> (2.250000 2.250000)
+=> (3 2.250000 3)
+=> 
