@@ -37,8 +37,9 @@ PARTS = [
     ("vectors", r"bi_store|vector_call|bi_vector"),
     ("lists", r"bi_mapcar|bi_reverse|bi_length|reverse_in_place|need_finite|find_association|"
               r"bi_assoc|bi_assq|bi_car|bi_cdr|objects_equal"),
-    ("evaluator", r"eval_|setq_call|leaf_|run_statements|apply_|call_builtin|bi_while|bi_setq|"
-                  r"bi_cond|bi_and|bi_or|bi_prog|bi_go|lambda|bi_funcall|quoted_argument"),
+    ("evaluator", r"eval_|setq_|leaf_|run_statements|apply_|call_builtin|bi_while|bi_setq|"
+                  r"bi_cond|bi_and|bi_or|bi_prog|bi_go|lambda|bi_funcall|quoted_argument|"
+                  r"direct_call|store_call|vector_read_call|cond_statement|stop_at_frame"),
 ]
 OTHER = "other"
 
