@@ -418,28 +418,24 @@ static LeafNumber leaf_nested_number(Obj x, int32_t room) {
   return true;
 }
 
+// The value of the arithmetic operator or comparison op applied to a and b: a new number's cell,
+// or t or nil.
+[[gnu::always_inline]] static inline Obj leaf_numbers_value(uint8_t op, const LeafNumber& a,
+                                                          const LeafNumber& b) {
+  return op > LEAF_MUL ? truth(leaf_compare(op, a, b)) : leaf_result(leaf_arith(op, a, b));
+}
+
 // A leaf arithmetic call or comparison op of two atoms giving numbers of any kind: true with its
 // value in *value, or false for any other form. Like leaf_fixnum_compute it calls nothing but
 // for the new cell, so that a caller trying it saves no registers; a flonum or a mix of number
 // kinds is finished here without the nested path's frames.
 [[gnu::always_inline]] static inline bool leaf_atoms_compute(Obj x, uint8_t op, Obj* value) {
-  Obj rest = cdr(x);
-  if (!is_cons(rest)) {
+  LeafNumber a;
+  LeafNumber b;
+  if (!leaf_two_numbers(x, 0, &a, &b)) {  // with no room below, a cons form gives no number
     return false;
   }
-  Obj last = cdr(rest);
-  if (!is_cons(last) || is_cons(cdr(last))) {
-    return false;
-  }
-  LeafNumber a = leaf_number(car(rest), 0);  // a cons form gives none with no room below
-  if (a.kind == NO_NUMBER) {
-    return false;
-  }
-  LeafNumber b = leaf_number(car(last), 0);
-  if (b.kind == NO_NUMBER) {
-    return false;
-  }
-  *value = op > LEAF_MUL ? truth(leaf_compare(op, a, b)) : leaf_result(leaf_arith(op, a, b));
+  *value = leaf_numbers_value(op, a, b);
   return true;
 }
 
@@ -451,13 +447,7 @@ static LeafNumber leaf_nested_number(Obj x, int32_t room) {
   }
   LeafNumber a;
   LeafNumber b;
-  if (!leaf_two_numbers(x, room, &a, &b)) {
-    return nullptr;
-  }
-  if (op > LEAF_MUL) {
-    return truth(leaf_compare(op, a, b));
-  }
-  return leaf_result(leaf_arith(op, a, b));
+  return leaf_two_numbers(x, room, &a, &b) ? leaf_numbers_value(op, a, b) : nullptr;
 }
 
 // The leaf operator s stands for, or LEAF_NONE.
