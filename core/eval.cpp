@@ -289,4 +289,6 @@ static Obj apply_nested(Obj f, Obj form, int mode, int nesting) {
   }
 }
 
+Obj apply_lambda_frame(Obj f) { return lambda_call_in<CALL_FRAME>(f, nullptr); }
+
 Obj apply_form(Obj f, Obj form, int mode) { return apply_nested(f, form, mode, 0); }

@@ -163,8 +163,6 @@ template <Obj (*EVAL)(Obj) = eval_form>
 }
 
 Obj apply_form(Obj f, Obj form, int mode);
-// Applies f to the arguments of the current ArgStack frame (funcall, apply, mapcar).
-inline Obj apply_frame(Obj f) { return apply_form(f, nullptr, CALL_FRAME); }
 // A fresh list of the current frame's arguments, in order.
 Obj frame_to_list();
 
@@ -197,3 +195,14 @@ extern Obj SymStderr;
 
 // t for true, nil for false: what every predicate returns.
 inline Obj truth(bool b) { return b ? SymT : Nil; }
+
+// A lambda list applied to the arguments of the current ArgStack frame.
+Obj apply_lambda_frame(Obj f);
+// Applies f to the arguments of the current ArgStack frame (funcall, apply, mapcar); a lambda
+// list, the commonest function there, as apply_form would apply it but without its round.
+inline Obj apply_frame(Obj f) {
+  if (is_cons(f) && car(f) == SymLambda) {
+    return apply_lambda_frame(f);
+  }
+  return apply_form(f, nullptr, CALL_FRAME);
+}
