@@ -500,7 +500,6 @@ template <bool FIXNUMS_TRIED = false>
          may_be_leaf_number(car(cdr(rest)));
 }
 
-
 /*
 ** Leaf store. (store (v index) value) with v an atom giving a vector, one index giving a fixnum
 ** in range and a value that is an atom, a leaf call or a vector read, stores in place: the
@@ -593,12 +592,9 @@ template <bool FIXNUMS_TRIED = false>
   return value != nullptr ? value : direct_call(x);
 }
 
-// The rest of a leaf setq (below) whose value form v, at level 2, is a cons but no leaf call on
-// fixnum atoms. Each step is out of line and called last, so that the steps before it save no
-// registers for it; the form x takes the general path when v turns out to be no leaf.
-// A leaf call with nested calls or a vector read:
-[[gnu::noinline]] static Obj setq_nested_call(Obj x, Obj sym, Obj v) {
-  Obj value = may_be_nested_leaf(v) ? leaf_form_value<true>(v, leaf_levels() - 2) : nullptr;
+// The end of a leaf setq x of the variable sym: value assigned, or x taken the general way when
+// value is nullptr (its value form turned out to be no leaf).
+[[gnu::always_inline]] static inline Obj setq_assign(Obj x, Obj sym, Obj value) {
   if (value == nullptr) {
     return direct_call(x);
   }
@@ -606,24 +602,24 @@ template <bool FIXNUMS_TRIED = false>
   return value;
 }
 
+// The rest of a leaf setq (below) whose value form v, at level 2, is a cons but no leaf call on
+// fixnum atoms. Each step is out of line and called last, so that the steps before it save no
+// registers for it.
+// A leaf call with nested calls or a vector read:
+[[gnu::noinline]] static Obj setq_nested_call(Obj x, Obj sym, Obj v) {
+  return setq_assign(x, sym,
+                     may_be_nested_leaf(v) ? leaf_form_value<true>(v, leaf_levels() - 2) : nullptr);
+}
+
 // A list operator:
 [[gnu::noinline]] static Obj setq_list_call(Obj x, Obj sym, Obj v, uint8_t op) {
-  Obj value = is_cons(cdr(v)) ? leaf_list_compute(cdr(v), op) : nullptr;
-  if (value == nullptr) {
-    return direct_call(x);
-  }
-  as_symbol(sym)->value.obj = value;
-  return value;
+  return setq_assign(x, sym, is_cons(cdr(v)) ? leaf_list_compute(cdr(v), op) : nullptr);
 }
 
 // A leaf call on atoms of any number kind:
 [[gnu::noinline]] static Obj setq_atoms_call(Obj x, Obj sym, Obj v, uint8_t op) {
   Obj value;
-  if (!leaf_atoms_compute(v, op, &value)) {
-    return direct_call(x);
-  }
-  as_symbol(sym)->value.obj = value;
-  return value;
+  return setq_assign(x, sym, leaf_atoms_compute(v, op, &value) ? value : nullptr);
 }
 
 // Whether the two-argument call x has atoms for both arguments.
@@ -656,23 +652,19 @@ template <bool FIXNUMS_TRIED = false>
     return direct_call(x);
   }
   Obj v = car(last);
-  Obj value = nullptr;
+  Obj value;
   if (!is_cons(v)) {
-    if (!leaf_value(v, &value)) {
-      return direct_call(x);
-    }
-  } else {
-    uint8_t op = leaf_operator(as_symbol(car(v)));
-    if (op > LEAF_NOT_EQUAL) {
-      return setq_list_call(x, sym, v, op);
-    }
-    if (op == LEAF_NONE || !leaf_fixnum_compute(v, op, &value)) {
-      return op != LEAF_NONE && on_two_atoms(v) ? setq_atoms_call(x, sym, v, op)
-                                                : setq_nested_call(x, sym, v);
-    }
+    return setq_assign(x, sym, leaf_value(v, &value) ? value : nullptr);
   }
-  as_symbol(sym)->value.obj = value;
-  return value;
+  uint8_t op = leaf_operator(as_symbol(car(v)));
+  if (op > LEAF_NOT_EQUAL) {
+    return setq_list_call(x, sym, v, op);
+  }
+  if (op == LEAF_NONE || !leaf_fixnum_compute(v, op, &value)) {
+    return op != LEAF_NONE && on_two_atoms(v) ? setq_atoms_call(x, sym, v, op)
+                                              : setq_nested_call(x, sym, v);
+  }
+  return setq_assign(x, sym, value);
 }
 
 [[gnu::noinline]] static Obj store_call(Obj x) {
