@@ -592,11 +592,25 @@ template <bool FIXNUMS_TRIED = false>
   return value != nullptr ? value : direct_call(x);
 }
 
-// The end of a leaf setq x of the variable sym: value assigned, or x taken the general way when
-// value is nullptr (its value form turned out to be no leaf).
-[[gnu::always_inline]] static inline Obj setq_assign(Obj x, Obj sym, Obj value) {
+// A setq x of one pair, the variable sym (a variable still) and the value form v, that is no
+// leaf: the steps of the general path, the frame and the argument entry of setq and then the
+// evaluation of v, without the round through setq's routine, whose checks all pass here (sym is
+// a variable, so it is assignable and already of its kind).
+[[gnu::noinline]] static Obj setq_evaluated(Obj x, Obj sym, Obj v) {
+  int32_t mark = enter_form(x);
+  push_arg(cdr(x));
+  Obj value = eval_form(v);
+  as_symbol(sym)->value.obj = value;  // whatever v did to sym's kind, as the routine does
+  StackPointers.arg--;
+  leave_form(mark);
+  return value;
+}
+
+// The end of a setq x of the variable sym: the leaf value of its value form v assigned, or v
+// evaluated the general way when value is nullptr (v turned out to be no leaf).
+[[gnu::always_inline]] static inline Obj setq_assign(Obj x, Obj sym, Obj v, Obj value) {
   if (value == nullptr) {
-    return direct_call(x);
+    return setq_evaluated(x, sym, v);
   }
   as_symbol(sym)->value.obj = value;
   return value;
@@ -607,19 +621,19 @@ template <bool FIXNUMS_TRIED = false>
 // registers for it.
 // A leaf call with nested calls or a vector read:
 [[gnu::noinline]] static Obj setq_nested_call(Obj x, Obj sym, Obj v) {
-  return setq_assign(x, sym,
+  return setq_assign(x, sym, v,
                      may_be_nested_leaf(v) ? leaf_form_value<true>(v, leaf_levels() - 2) : nullptr);
 }
 
 // A list operator:
 [[gnu::noinline]] static Obj setq_list_call(Obj x, Obj sym, Obj v, uint8_t op) {
-  return setq_assign(x, sym, is_cons(cdr(v)) ? leaf_list_compute(cdr(v), op) : nullptr);
+  return setq_assign(x, sym, v, is_cons(cdr(v)) ? leaf_list_compute(cdr(v), op) : nullptr);
 }
 
 // A leaf call on atoms of any number kind:
 [[gnu::noinline]] static Obj setq_atoms_call(Obj x, Obj sym, Obj v, uint8_t op) {
   Obj value;
-  return setq_assign(x, sym, leaf_atoms_compute(v, op, &value) ? value : nullptr);
+  return setq_assign(x, sym, v, leaf_atoms_compute(v, op, &value) ? value : nullptr);
 }
 
 // Whether the two-argument call x has atoms for both arguments.
@@ -654,7 +668,7 @@ template <bool FIXNUMS_TRIED = false>
   Obj v = car(last);
   Obj value;
   if (!is_cons(v)) {
-    return setq_assign(x, sym, leaf_value(v, &value) ? value : nullptr);
+    return setq_assign(x, sym, v, leaf_value(v, &value) ? value : nullptr);
   }
   uint8_t op = leaf_operator(as_symbol(car(v)));
   if (op > LEAF_NOT_EQUAL) {
@@ -664,7 +678,7 @@ template <bool FIXNUMS_TRIED = false>
     return op != LEAF_NONE && on_two_atoms(v) ? setq_atoms_call(x, sym, v, op)
                                               : setq_nested_call(x, sym, v);
   }
-  return setq_assign(x, sym, value);
+  return setq_assign(x, sym, v, value);
 }
 
 [[gnu::noinline]] static Obj store_call(Obj x) {
