@@ -91,6 +91,12 @@ PAUSE_SPACE = 10
 WARM_CYCLES = 1.5
 STAND_OUT = 10  # an excess over this many heartbeats is a pause
 
+# Storage size: voral32 alone on the allocating workloads at its default heap and with
+# VORAL_HEAP at the sizes below (MiB). The same cells are made either way; only how much storage
+# they cycle through between two collections differs.
+HEAP_WORKLOADS = ["loop", "progloop", "cons", "mapcar", "string", "vector", "float"]
+HEAP_SIZES = ["1", "4"]
+
 RESULT_LINE = re.compile(r"^result: (\S+)\s*$", re.MULTILINE)
 EXHAUSTED = re.compile(r"storage exhausted|memory space exhausted")
 
@@ -572,6 +578,39 @@ def measure_pauses(voral, env, scratch, runs, failures):
     return rows
 
 
+def measure_heap_sizes(voral, env, rounds, failures):
+    """Rows (workload, default-heap median seconds, {size: (median seconds, ratio to default)})."""
+    rows = []
+    for w in HEAP_WORKLOADS:
+        path = program_path("voral", w, ".v")
+        entries = [("default", Command([voral, path], env), rounds)]
+        entries += [(size, Command([voral, path], dict(env, VORAL_HEAP=size)), rounds)
+                    for size in HEAP_SIZES]
+        results = {key: run_once(cmd)[0] for key, cmd, _ in entries}
+        if len(set(results.values())) != 1 or None in results.values():
+            failures.append(f"heap {w}: results {results}")
+            continue
+        rounds_of = time_in_rounds(entries, rounds, 1)
+        sized = {size: (median(rounds_of[size]),
+                        ratio_in_rounds(rounds_of[size], rounds_of["default"]))
+                 for size in HEAP_SIZES}
+        rows.append((w, median(rounds_of["default"]), sized))
+        print(f"  heap {w:10} " + " ".join(f"{s} MiB {fmt_ratio(r)}" for s, (_, r) in sized.items()),
+              file=sys.stderr, flush=True)
+    return rows
+
+
+def heap_table(rows):
+    lines = ["| workload | default heap (12 MiB) s | " +
+             " | ".join(f"VORAL_HEAP={s} s (ratio)" for s in HEAP_SIZES) + " |",
+             "|---|---|" + "---|" * len(HEAP_SIZES)]
+    for w, default, sized in rows:
+        lines.append(f"| {w} | {fmt_time(default)} | " +
+                     " | ".join(f"{fmt_time(t)} ({fmt_ratio(r)})" for t, r in sized.values()) +
+                     " |")
+    return "\n".join(lines)
+
+
 def pause_table(rows):
     lines = ["| heap | collections expected | pauses expected | pauses seen, each run "
              "| heartbeat µs (CPU) | longest pause ms (CPU) | longest pause ms (wall) "
@@ -608,7 +647,8 @@ def main():
                         default=int(os.environ.get("BENCH_PAUSE_RUNS", "5")),
                         help="runs of each collection-pause case")
     parser.add_argument("--only", default=os.environ.get("BENCH_ONLY", ""),
-                        help="comma-separated workloads, 'scaling' and 'pause' (default: all)")
+                        help="comma-separated workloads, 'scaling', 'pause' and 'heap' "
+                             "(default: all)")
     parser.add_argument("--langs", default=os.environ.get("BENCH_LANGS", ""),
                         help="comma-separated peers to run (default: all)")
     parser.add_argument("--note", default=os.environ.get("BENCH_NOTE", ""),
@@ -652,6 +692,10 @@ def main():
             pause_rows = measure_pauses(voral, env, scratch, args.pause_runs, failures)
             sections["pause"] = pause_table(pause_rows)
             print(sections["pause"] + "\n")
+        if not only or "heap" in only:
+            heap_rows = measure_heap_sizes(voral, env, args.scale_rounds, failures)
+            sections["heap"] = heap_table(heap_rows)
+            print(sections["heap"] + "\n")
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
 
@@ -751,6 +795,20 @@ ran other programs; the wall-clock figure beside it equals it on a quiet machine
 {args.pause_runs} runs of each; medians over the runs.
 
 {sections["pause"]}
+"""
+    if "heap" in sections:
+        text += f"""
+## Storage size
+
+voral32 alone, at its default heap of 1024 blocks (12 MiB of cells) and with a smaller one set
+by `VORAL_HEAP` (MiB): median wall seconds, and in brackets the median ratio to the default heap
+within each of {args.scale_rounds} rounds. Every run printed the same result. The storage grows
+to its full size before the first collection, and after each collection every free cell is
+handed out before the next one, so a workload that makes cells cycles through the whole heap
+however little of it is live: at 12 MiB that is more than the machine's caches hold, at 1 MiB it
+is not. The programs are those of the workload table.
+
+{sections["heap"]}
 """
     with open(args.results, "w") as f:
         f.write(text)
