@@ -120,34 +120,40 @@ Obj bi_setplist() {
 // first match comes first either way, so only a long walk pays for the test.
 constexpr uint32_t UNCHECKED_STEPS = 4096;
 
-// The first element of alist whose car matches key, by objects_equal or by identity.
-static Obj find_association(Obj who, bool by_identity) {
-  need_args(who, 2, 2);
-  Obj key = arg(0);
-  Obj alist = need_list(who, arg(1));
-  // objects_equal takes a symbol only for itself and a fixnum only for a fixnum of the same
-  // value, so such keys are compared here in place; every other key goes to objects_equal.
-  bool identity = by_identity || is_symbol(key);
-  bool fixnum_key = is_fixnum(key);
-  int32_t value = fixnum_key ? fixnum_value(key) : 0;
-  auto matches = [&](Obj x) {
-    Obj e = car(x);
-    if (!is_cons(e)) {
-      signal_error(who, ERR_BAD_ALIST_ELEMENT, e);
-    }
-    Obj k = car(e);
-    if (k == key) {
-      return true;
-    }
-    if (identity) {
-      return false;
-    }
-    return fixnum_key ? is_fixnum(k) && fixnum_value(k) == value : objects_equal_for(who, key, k);
-  };
+// How an association key is compared. objects_equal takes a symbol only for itself and a fixnum
+// only for a fixnum of the same value, so such keys are compared in place; every other key goes
+// to objects_equal. Each kind has a walk of its own, so that the element loop tests one thing.
+enum KeyMatch { MATCH_IDENTITY, MATCH_FIXNUM, MATCH_EQUAL };
+
+template <KeyMatch M>
+[[gnu::always_inline]] static inline bool key_matches(Obj who, Obj key, int32_t value, Obj k) {
+  if constexpr (M == MATCH_IDENTITY) {
+    return k == key;
+  } else if constexpr (M == MATCH_FIXNUM) {
+    return is_fixnum(k) && fixnum_value(k) == value;
+  } else {
+    return k == key || objects_equal_for(who, key, k);
+  }
+}
+
+// The element of the association list cell x, checked.
+[[gnu::always_inline]] static inline Obj association_at(Obj who, Obj x) {
+  Obj e = car(x);
+  if (!is_cons(e)) {
+    signal_error(who, ERR_BAD_ALIST_ELEMENT, e);
+  }
+  return e;
+}
+
+// The first element of alist whose car matches key, or nil.
+template <KeyMatch M>
+static Obj walk_associations(Obj who, Obj key, Obj alist) {
+  int32_t value = M == MATCH_FIXNUM ? fixnum_value(key) : 0;
   Obj x = alist;
   for (uint32_t n = 0; n < UNCHECKED_STEPS && is_cons(x); n++, x = cdr(x)) {
-    if (matches(x)) {
-      return car(x);
+    Obj e = association_at(who, x);
+    if (key_matches<M>(who, key, value, car(e))) {
+      return e;
     }
   }
   if (!is_cons(x)) {
@@ -157,11 +163,24 @@ static Obj find_association(Obj who, bool by_identity) {
   walk_begin(&w, x);
   w.list = alist;  // the culprit of "circular list"
   for (; is_cons(x); x = walk_next(&w, who, x)) {
-    if (matches(x)) {
-      return car(x);
+    Obj e = association_at(who, x);
+    if (key_matches<M>(who, key, value, car(e))) {
+      return e;
     }
   }
   return Nil;
+}
+
+// The first element of alist whose car matches key, by objects_equal or by identity.
+static Obj find_association(Obj who, bool by_identity) {
+  need_args(who, 2, 2);
+  Obj key = arg(0);
+  Obj alist = need_list(who, arg(1));
+  if (by_identity || is_symbol(key)) {
+    return walk_associations<MATCH_IDENTITY>(who, key, alist);
+  }
+  return is_fixnum(key) ? walk_associations<MATCH_FIXNUM>(who, key, alist)
+                        : walk_associations<MATCH_EQUAL>(who, key, alist);
 }
 
 // (assoc key alist) -> element
