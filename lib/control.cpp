@@ -91,13 +91,19 @@ Obj bi_mapcar() {
   Obj tail = Nil;
   while (is_cons(ArgStack[base + 1])) {
     check_interrupt();  // a builtin applied to a long list checks nowhere else
-    for (int32_t i = 1; i < n; i++) {
-      Obj l = ArgStack[base + i];
-      if (is_cons(l)) {
-        push_arg(car(l));
-        ArgStack[base + i] = cdr(l);
-      } else {
-        push_arg(Nil);  // a shorter list supplies nil once it has run out
+    if (n == 2) {  // one list, the commonest call: its element alone
+      Obj l = ArgStack[base + 1];
+      push_arg(car(l));
+      ArgStack[base + 1] = cdr(l);
+    } else {
+      for (int32_t i = 1; i < n; i++) {
+        Obj l = ArgStack[base + i];
+        if (is_cons(l)) {
+          push_arg(car(l));
+          ArgStack[base + i] = cdr(l);
+        } else {
+          push_arg(Nil);  // a shorter list supplies nil once it has run out
+        }
       }
     }
     push_mark(fpos + 1);  // the call's frame: the elements, with the function below it
