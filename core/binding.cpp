@@ -141,13 +141,24 @@ Obj bi_set() {
 }
 
 // (setq symbol form [symbol form...]) -> the last value assigned
+// What follows the pair (symbol value-form ...) that p begins, read after the value form ran: it
+// may have changed the list it is part of (code is data), so the list is read as it now stands.
+static Obj rest_after_value(Obj p) {
+  Obj value_cell = cdr(p);
+  return is_cons(value_cell) ? cdr(value_cell) : Nil;
+}
+
 Obj bi_setq() {
   Obj args = special_args();
   if (!is_cons(args) || !is_cons(cdr(args))) {
     signal_arg_count(SymSetq);
   }
+  return setq_pairs(args);
+}
+
+Obj setq_pairs(Obj p) {
   Obj value = Nil;
-  for (Obj p = args; is_cons(p); p = cdr(cdr(p))) {
+  for (; is_cons(p); p = rest_after_value(p)) {
     Obj sym = need_assignable(SymSetq, car(p));
     if (!is_cons(cdr(p))) {
       signal_arg_count(SymSetq);
@@ -171,7 +182,7 @@ static Obj define_value(Obj who, uint8_t kind) {
   make_kind(sym, kind);
   Obj value = eval_form(car(cdr(args)));
   as_symbol(sym)->value.obj = value;
-  Obj rest = cdr(cdr(args));
+  Obj rest = rest_after_value(args);
   return is_cons(rest) ? eval_body(rest) : value;
 }
 

@@ -39,3 +39,7 @@ int builtin_number(BuiltinFn routine);
 
 #define BUILTIN_CORE BUILTIN_DECLARATION
 #include "core/declare_builtins.h"
+
+// The pairs of a setq from the pair that p begins on, each value form evaluated and assigned in
+// turn; the last value (nil when there is no pair). The list is read again after each value.
+Obj setq_pairs(Obj p);

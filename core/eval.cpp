@@ -75,6 +75,12 @@ void unbound_symbol(Obj x) {
   signal_error(SymEval, ERR_UNBOUND_SYMBOL, x);
 }
 
+void parameters_changed(Obj params, int bound) {
+  unbind_parameters(bound);
+  count_parameters(params);  // reports a list that is no longer one of parameters
+  signal_arg_count(SymLambda);
+}
+
 // The single parameter of vlambda, ulambda and mlambda.
 static Obj single_parameter(Obj params) {
   if (!is_cons(params) || count_parameters(params) != 1) {

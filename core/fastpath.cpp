@@ -598,9 +598,14 @@ template <bool FIXNUMS_TRIED = false>
 // a variable, so it is assignable and already of its kind).
 [[gnu::noinline]] static Obj setq_evaluated(Obj x, Obj sym, Obj v) {
   int32_t mark = enter_form(x);
-  push_arg(cdr(x));
+  Obj pair = cdr(x);
+  push_arg(pair);
   Obj value = eval_form(v);
   as_symbol(sym)->value.obj = value;  // whatever v did to sym's kind, as the routine does
+  Obj value_cell = cdr(pair);  // read again, as the routine does: v may have changed the list
+  if (is_cons(value_cell) && is_cons(cdr(value_cell))) [[unlikely]] {
+    value = setq_pairs(cdr(value_cell));
+  }
   StackPointers.arg--;
   leave_form(mark);
   return value;

@@ -35,15 +35,32 @@ inline int count_parameters(Obj params) {
 inline Obj lambda_params(Obj f) { return is_cons(cdr(f)) ? car(cdr(f)) : Nil; }
 inline Obj lambda_body(Obj f) { return is_cons(cdr(f)) ? cdr(cdr(f)) : Nil; }
 
-// Binds the parameters to the arguments from ArgStack[base] on. Each parameter is saved, made
-// a variable and given its value in one step. A parameter listed twice is saved again with the
-// earlier argument and so ends with the later one; unbinding newest first still gives it back
-// its value from before the call.
+// Undoes the newest `bound` bindings of a call whose parameter list no longer matches its count
+// (the evaluation of the arguments changed the list, which is data) and reports the list as it
+// stands, as count_parameters would, or else the wrong number of arguments (core/eval.cpp).
+[[noreturn, gnu::cold]] void parameters_changed(Obj params, int bound);
+
+// Whether x may be bound as a parameter: a symbol that is not a constant.
+[[gnu::always_inline]] inline bool is_parameter(Obj x) {
+  uint8_t kind = first_byte(x);
+  return kind < FIRST_CELL_TAG && kind != SYM_CONSTANT;
+}
+
+// Binds the n parameters, counted by count_parameters, to the arguments from ArgStack[base] on.
+// Each parameter is saved, made a variable and given its value in one step. A parameter listed
+// twice is saved again with the earlier argument and so ends with the later one; unbinding
+// newest first still gives it back its value from before the call. The list is read again as it
+// stands: the arguments were evaluated since it was counted, and may have changed it.
 [[gnu::always_inline]] inline void bind_parameters(Obj params, int n, int32_t base) {
   int32_t i = base;
-  if (StackPointers.var + n < VAR_STACK_SIZE) {
+  Obj p = params;
+  if (StackPointers.var + n < VAR_STACK_SIZE) [[likely]] {
     int32_t v = StackPointers.var;
-    for (Obj p = params; is_cons(p); p = cdr(p)) {
+    for (int k = 0; k < n; k++, p = cdr(p)) {
+      if (!is_cons(p) || !is_parameter(car(p))) [[unlikely]] {
+        StackPointers.var = v;
+        parameters_changed(params, k);
+      }
       Symbol* s = as_symbol(car(p));
       VarEntry& e = VarStack[++v];
       e.symbol = s;
@@ -54,12 +71,17 @@ inline Obj lambda_body(Obj f) { return is_cons(cdr(f)) ? cdr(cdr(f)) : Nil; }
       s->value.obj = ArgStack[i++];
     }
     StackPointers.var = v;
-    return;
+  } else {
+    for (int k = 0; k < n; k++, p = cdr(p)) {  // one of these pushes ends the run
+      if (!is_cons(p) || !is_parameter(car(p))) {
+        parameters_changed(params, k);
+      }
+      push_binding(car(p));
+      set_symbol_value(car(p), SYM_VARIABLE, ArgStack[i++]);
+    }
   }
-  for (Obj p = params; is_cons(p); p = cdr(p)) {  // one of these pushes ends the run
-    Obj s = car(p);
-    push_binding(s);
-    set_symbol_value(s, SYM_VARIABLE, ArgStack[i++]);
+  if (is_cons(p)) [[unlikely]] {
+    parameters_changed(params, n);
   }
 }
 

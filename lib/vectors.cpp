@@ -56,7 +56,11 @@ Obj bi_store() {
       signal_error(SymStore, ERR_INDEX_RANGE, index);
     }
     if (cdr(forms) == Nil) {
-      Obj value = eval_form(car(cdr(args)));
+      Obj value_cell = cdr(args);  // read again: the forms so far may have changed the list
+      if (!is_cons(value_cell)) {
+        signal_error(SymStore, ERR_WRONG_ARG_COUNT, nullptr);
+      }
+      Obj value = eval_form(car(value_cell));
       vector_elements(v)[i] = value;
       return value;
     }

@@ -757,3 +757,93 @@ nil
 => (2.250000 2.250000)
 => (3 2.250000 3)
 => 
+
+### code_cut_loose_while_it_runs_survives_collections_and_runs_on_as_linked
+<<< input
+(fun garbage () (don 700000 (cons 1 2)) 'done)
+(setq P (list 'prog nil '(rplacd (cdr P) nil) '(garbage) '(print 'second) '(print 'third)))
+(eval P)
+(setq B (list 'lambda nil '(rplacd (cddr B) nil) '(garbage) '(print 'body2) ''body3))
+(eval (list 'def 'fb B))
+(fb)
+(setq A (list 'list '(rplacd A nil) '(garbage) ''arg2 ''arg3))
+(eval A)
+(setq W (list 'progn '(rplacd W nil) '(garbage) '(print 'progn2) ''last))
+(eval W)
+>>> merged
+=> garbage
+=> (prog nil (rplacd (cdr P) nil) (garbage) (print 'second) (print 'third))
+=> second
+third
+nil
+=> (lambda nil (rplacd (cddr B) nil) (garbage) (print 'body2) 'body3)
+=> fb
+=> ((rplacd (cddr B) nil))
+=> (list (rplacd A nil) (garbage) 'arg2 'arg3)
+=> ((list) done arg2 arg3)
+=> (progn (rplacd W nil) (garbage) (print 'progn2) 'last)
+=> progn2
+last
+=> 
+
+### a_parameter_list_changed_by_its_own_arguments_is_checked_again
+<<< input
+(setq F (list 'def 'f (list 'lambda (list 'x) '(list x y))))
+(eval F)
+(setq y 'outer)
+(f (progn (rplacd (cadr (caddr F)) (list 'y)) 1))
+(list y)
+(setq G (list 'def 'g (list 'lambda (list 'p 'q) '(list p q))))
+(eval G)
+(g (progn (rplaca (cadr (caddr G)) t) 1) 2)
+(list t)
+(setq H (list 'def 'h (list 'lambda (list 'p 'q) '(list p q))))
+(eval H)
+(h (progn (rplacd (cadr (caddr H)) nil) 1) 2)
+>>> merged
+=> (def f (lambda (x) (list x y)))
+=> f
+=> outer
+=> ERROR, lambda: incorrect number of arguments
+=1=> (outer)
+=1=> (def g (lambda (p q) (list p q)))
+=1=> g
+=1=> ERROR, eval: bad parameter(s): t
+=2=> (t)
+=2=> (def h (lambda (p q) (list p q)))
+=2=> h
+=2=> ERROR, lambda: incorrect number of arguments
+=3=> nil
+=2=> nil
+=1=> 
+[VORAL top level]
+=> 
+
+### setq_var_and_store_read_their_forms_again_after_each_value
+<<< input
+(setq S (list 'setq 'q1 '(progn (rplacd (cdr S) nil) 1) 'q2 2))
+(eval S)
+(setq T2 (list 'setq 'r1 '(progn (rplacd (cddr T2) (list 'r2 '(+ 40 2))) 1)))
+(eval T2)
+(list r1 r2)
+(setq U (list 'var 'u1 '(progn (rplacd (cdr U) nil) 3) '(print 'after)))
+(eval U)
+(setq v (vector 3))
+(setq X (list 'store '(v (progn (rplacd (cdr X) nil) 0)) 9))
+(eval X)
+(list (v 0))
+>>> merged
+=> (setq q1 (progn (rplacd (cdr S) nil) 1) q2 2)
+=> 1
+=> (setq r1 (progn (rplacd (cddr T2) (list 'r2 '(+ 40 2))) 1))
+=> 42
+=> (1 42)
+=> (var u1 (progn (rplacd (cdr U) nil) 3) (print 'after))
+=> 3
+=> [nil nil nil]
+=> (store (v (progn (rplacd (cdr X) nil) 0)) 9)
+=> ERROR, store: wrong number of args
+=1=> (nil)
+=1=> 
+[VORAL top level]
+=> 
