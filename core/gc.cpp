@@ -27,36 +27,7 @@ static size_t MarkStackSize;
 static size_t MarkStackCapacity;
 static size_t MarkedCells;  // cells the current collection has marked, wherever they lie
 
-// The storage blocks sorted by address, for the machine stack's words (below).
-struct BlockSpan {
-  uintptr_t start;
-  int index;
-};
-static BlockSpan* BlockSpans;
-static size_t BlockSpanCapacity;
-static int BlockSpanCount;
-static const Cell* BlockSpansOf;  // blocks[0] when BlockSpans was sorted: a new heap sorts anew
-
-// Room for the spans of every block that `cells` cells fill.
-static bool reserve_block_spans(size_t cells) {
-  size_t blocks = cells / BLOCKSIZE + 1;
-  if (blocks <= BlockSpanCapacity) {
-    return true;
-  }
-  blocks = std::max(blocks, BlockSpanCapacity + BlockSpanCapacity / 2);
-  auto* spans = static_cast<BlockSpan*>(realloc(BlockSpans, blocks * sizeof(BlockSpan)));
-  if (spans == nullptr) {
-    return false;
-  }
-  BlockSpans = spans;
-  BlockSpanCapacity = blocks;
-  return true;
-}
-
 bool reserve_mark_stack(size_t cells) {
-  if (!reserve_block_spans(cells)) {
-    return false;
-  }
   if (cells <= MarkStackCapacity) {
     return true;
   }
@@ -226,15 +197,24 @@ static int cells_in_use(int b) {
 */
 bool MachineStackRoots;
 
-// The blocks in use, by address: sorted again when their number has changed (or a new heap was
-// made), in room that reserve_mark_stack keeps for every block.
+struct BlockSpan {
+  uintptr_t start;
+  int index;
+};
+static BlockSpan* BlockSpans;  // the blocks in use, by address
+static int BlockSpanCount;
+static const Cell* BlockSpansOf;  // blocks[0] when BlockSpans was made: a new heap makes them anew
+
 static bool sort_block_spans() {
   if (BlockSpanCount == Heap.block_count && BlockSpansOf == Heap.blocks[0]) {
     return true;
   }
-  if (static_cast<size_t>(Heap.block_count) > BlockSpanCapacity) {
-    return false;  // cannot happen: the room is reserved before a block is added
+  auto* spans = static_cast<BlockSpan*>(realloc(BlockSpans, static_cast<size_t>(Heap.block_count) *
+                                                                sizeof(BlockSpan)));
+  if (spans == nullptr) {
+    return false;  // a collection asks for no memory it cannot do without
   }
+  BlockSpans = spans;
   for (int b = 0; b < Heap.block_count; b++) {
     BlockSpans[b] = {reinterpret_cast<uintptr_t>(Heap.blocks[b]), b};
   }

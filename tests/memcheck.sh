@@ -29,7 +29,7 @@ cat >"$work/voral32" <<WRAPPER
 self="\$0"
 "$mv" "\$self" "\$self.wrapper"
 "$cp" "$voral" "\$self"
-exec "$valgrind" --quiet --error-exitcode=99 --suppressions="$here/memcheck.supp" --leak-check=full \\
+exec "$valgrind" --quiet --error-exitcode=99 --leak-check=full \\
   --errors-for-leak-kinds=definite,indirect --show-leak-kinds=definite,indirect \\
   "\$self" "\$@"
 WRAPPER
