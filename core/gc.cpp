@@ -2,10 +2,6 @@
 
 #include "core/gc.h"
 
-#include <pthread.h>
-
-#include <algorithm>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -187,112 +183,6 @@ static int cells_in_use(int b) {
 }
 
 /*
-** The machine stack as a root. A word is taken for a cell when it points anywhere inside a cell
-** that has been handed out from a block and is not free: such a cell is initialised, and so is
-** everything it refers to (a collection first sweeps every block, so a cell that is not free is
-** one the last collection kept or one made since). Any other word is passed over: a pointer to a
-** symbol or a permanent cell (reached from the symbol table), a number that happens to look like
-** an address. A word that is no pointer at all but points into a cell keeps that cell one
-** collection longer, and nothing more.
-*/
-bool MachineStackRoots;
-
-struct BlockSpan {
-  uintptr_t start;
-  int index;
-};
-static BlockSpan* BlockSpans;  // the blocks in use, by address
-static int BlockSpanCount;
-static const Cell* BlockSpansOf;  // blocks[0] when BlockSpans was made: a new heap makes them anew
-
-static bool sort_block_spans() {
-  if (BlockSpanCount == Heap.block_count && BlockSpansOf == Heap.blocks[0]) {
-    return true;
-  }
-  auto* spans = static_cast<BlockSpan*>(realloc(BlockSpans, static_cast<size_t>(Heap.block_count) *
-                                                                sizeof(BlockSpan)));
-  if (spans == nullptr) {
-    return false;  // a collection asks for no memory it cannot do without
-  }
-  BlockSpans = spans;
-  for (int b = 0; b < Heap.block_count; b++) {
-    BlockSpans[b] = {reinterpret_cast<uintptr_t>(Heap.blocks[b]), b};
-  }
-  std::sort(BlockSpans, BlockSpans + Heap.block_count,
-            [](const BlockSpan& x, const BlockSpan& y) { return x.start < y.start; });
-  BlockSpanCount = Heap.block_count;
-  BlockSpansOf = Heap.blocks[0];
-  return true;
-}
-
-// The cells handed out so far from block b.
-static int cells_handed_out(int b) {
-  if (Heap.frozen && b == Heap.block_limit) {
-    return Heap.frozen_used;
-  }
-  return b > Heap.current_block ? 0 : cells_in_use(b);
-}
-
-// The cell that the word w points into, or nullptr.
-static Cell* cell_pointed_at(uintptr_t w) {
-  constexpr uintptr_t BLOCK_BYTES = BLOCKSIZE * sizeof(Cell);
-  if (BlockSpanCount == 0 || w < BlockSpans[0].start ||
-      w >= BlockSpans[BlockSpanCount - 1].start + BLOCK_BYTES) {
-    return nullptr;
-  }
-  const BlockSpan* after = std::upper_bound(
-      BlockSpans, BlockSpans + BlockSpanCount, w,
-      [](uintptr_t x, const BlockSpan& span) { return x < span.start; });
-  const BlockSpan& span = after[-1];  // w lies past the first start, so there is one before
-  uintptr_t offset = w - span.start;
-  if (offset >= BLOCK_BYTES) {
-    return nullptr;
-  }
-  int i = static_cast<int>(offset / sizeof(Cell));
-  if (i >= cells_handed_out(span.index)) {
-    return nullptr;
-  }
-  Cell* c = &Heap.blocks[span.index][i];
-  uint8_t tag = first_byte(c);
-  return tag >= FIRST_CELL_TAG && tag < TAG_FREE ? c : nullptr;
-}
-
-// The top of the calling thread's stack, or 0 when it cannot be told.
-static uintptr_t stack_top() {
-  pthread_attr_t attr;
-  if (pthread_getattr_np(pthread_self(), &attr) != 0) {
-    return 0;
-  }
-  void* low = nullptr;
-  size_t size = 0;
-  int got = pthread_attr_getstack(&attr, &low, &size);
-  pthread_attr_destroy(&attr);
-  return got == 0 ? reinterpret_cast<uintptr_t>(low) + size : 0;
-}
-
-// Marks what the words from this frame up to the top of the stack point into. Reads other
-// frames whole, padding included, so the sanitizer does not check these reads.
-[[gnu::noinline, gnu::no_sanitize_address]] static void mark_stack_words(uintptr_t top) {
-  volatile uintptr_t here = 0;
-  uintptr_t from = reinterpret_cast<uintptr_t>(&here) & ~uintptr_t{sizeof(uintptr_t) - 1};
-  for (uintptr_t at = from; at + sizeof(uintptr_t) <= top; at += sizeof(uintptr_t)) {
-    Cell* c = cell_pointed_at(*reinterpret_cast<const uintptr_t*>(at));
-    if (c != nullptr) {
-      mark_cell(c);
-    }
-  }
-}
-
-[[gnu::noinline]] static void mark_machine_stack() {
-  static thread_local uintptr_t top = stack_top();
-  if (top == 0 || !sort_block_spans()) {
-    return;
-  }
-  __builtin_unwind_init();  // the callers' registers are saved in this frame, below the top
-  mark_stack_words(top);
-}
-
-/*
 ** Marks from the roots, clears the marks of the cells that are never swept, closes the channels
 ** nothing reaches, and returns the number of cells in the swept blocks that are not marked: the
 ** cells the sweep will free. Every block must have been swept since the last collection.
@@ -325,9 +215,6 @@ static size_t mark_from_roots() {
     mark_cell(CatchTags[i]);
   }
   mark_cell(ThrowRecord);
-  if (MachineStackRoots) {
-    mark_machine_stack();
-  }
 
   close_unreachable_channels();
 

@@ -7,10 +7,6 @@
 // - Roots: the symbol table (object values, kinds SYM_CONSTANT..SYM_FUNCTION, and every property
 //   list), the object values saved on VarStack, ArgStack entries that are not frame marks, the
 //   protection area, the tags of the live catch frames and the throw record.
-// - With MachineStackRoots, the machine stack is a root too: every word on it that points into a
-//   cell handed out from a storage block keeps that cell. The evaluator walks code, which is
-//   ordinary list data a program may change while it runs, with pointers it holds in locals; a
-//   form that cuts the rest of its own list loose leaves those cells reachable from nothing else.
 // - Marking uses an explicit stack, so neither long nor deeply nested structures deepen the
 //   machine stack. A cell enters it at most once a collection, and it is kept as large as the
 //   number of cells (blocks and permanent cells), so a collection never asks for memory.
@@ -41,8 +37,5 @@ bool reserve_mark_stack(size_t cells);
 void reserve_channel_slot();
 void register_channel_cell(Cell* c);
 void forget_channel_cells();
-// Whether collections take the words of the machine stack as roots: set by the interpreter's
-// start-up; the unit tests of the collector leave it off, so that what they reclaim is exact.
-extern bool MachineStackRoots;
 // Number of collections run so far (for tests and benchmarks).
 extern long CollectionCount;

@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include "core/error.h"
-#include "core/gc.h"
 #include "core/object.h"
 #include "host/toplevel.h"
 #include "host/window.h"
@@ -190,7 +189,6 @@ static void apply_heap_setting() {
 
 void prepare_voral(const char* program_path, const char* command_line) {
   apply_heap_setting();
-  MachineStackRoots = true;  // code a program changes while it runs stays alive while it runs
   derive_script_names(program_path, command_line);
   console_released = 0;
   ScriptMode = script_mode_from_environment();
