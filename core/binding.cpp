@@ -20,6 +20,9 @@ static Obj need_assignable(Obj who, Obj x) {
 // a builtin) reads as nil until then, never as a stale routine address.
 static void make_kind(Obj sym, uint8_t kind) {
   Symbol* s = as_symbol(sym);
+  if (kind == SYM_CONSTANT) {
+    ListChanges++;  // no longer a parameter (core/lambda.h)
+  }
   if (!kind_holds_object(s->kind)) {
     s->value.obj = Nil;
   }
@@ -30,6 +33,7 @@ static void make_kind(Obj sym, uint8_t kind) {
 Obj bi_and() {
   Obj value = Nil;
   for (Obj p = special_args(); is_cons(p); p = cdr(p)) {
+    walk_at(p);
     value = eval_form(car(p));
     if (value == Nil) {
       return Nil;
@@ -41,6 +45,7 @@ Obj bi_and() {
 // (or form...) -> the first non-nil value, else nil
 Obj bi_or() {
   for (Obj p = special_args(); is_cons(p); p = cdr(p)) {
+    walk_at(p);
     Obj value = eval_form(car(p));
     if (value != Nil) {
       return value;
@@ -164,6 +169,7 @@ Obj setq_pairs(Obj p) {
       signal_arg_count(SymSetq);
     }
     make_kind(sym, SYM_VARIABLE);
+    walk_at(p);
     value = eval_form(car(cdr(p)));
     as_symbol(sym)->value.obj = value;
   }

@@ -75,10 +75,26 @@ void unbound_symbol(Obj x) {
   signal_error(SymEval, ERR_UNBOUND_SYMBOL, x);
 }
 
-void parameters_changed(Obj params, int bound) {
+// Undoes the newest `bound` bindings and reports the parameter list as it stands, as
+// count_parameters would, or else the wrong number of arguments.
+[[noreturn]] static void parameters_changed(Obj params, int bound) {
   unbind_parameters(bound);
-  count_parameters(params);  // reports a list that is no longer one of parameters
+  count_parameters(params);
   signal_arg_count(SymLambda);
+}
+
+void bind_changed_parameters(Obj params, int n, int32_t base) {
+  Obj p = params;
+  for (int k = 0; k < n; k++, p = cdr(p)) {
+    if (!is_cons(p) || !is_symbol(car(p)) || symbol_kind(car(p)) == SYM_CONSTANT) {
+      parameters_changed(params, k);
+    }
+    push_binding(car(p));  // ends the run when VarStack is full, as bind_parameters does
+    set_symbol_value(car(p), SYM_VARIABLE, ArgStack[base + k]);
+  }
+  if (is_cons(p)) {
+    parameters_changed(params, n);
+  }
 }
 
 // The single parameter of vlambda, ulambda and mlambda.

@@ -93,6 +93,7 @@ inline Obj eval_form_past_limit_check(Obj x) {
       eval_depth_exceeded();
     }
     do {
+      walk_at(a);
       Obj value = eval_form_past_limit_check(car(a));
       push_arg(value);
       a = cdr(a);
@@ -127,6 +128,7 @@ void mark_leaf_operators();
       }
       cond_clause_error(clause);
     }
+    walk_at(p);
     Obj value = eval_form(car(clause));
     if (value != Nil) {
       *test = value;
@@ -145,6 +147,7 @@ void mark_leaf_operators();
     return Nil;
   }
   for (Obj body = cdr(clause); is_cons(body); body = cdr(body)) {
+    walk_at(body);
     value = eval_form(car(body));
   }
   return value;
@@ -157,6 +160,7 @@ template <Obj (*EVAL)(Obj) = eval_form>
 [[gnu::always_inline]] inline Obj eval_body(Obj body) {
   Obj result = Nil;
   for (; is_cons(body); body = cdr(body)) {
+    walk_at(body);
     result = EVAL(car(body));
   }
   return result;

@@ -776,6 +776,7 @@ static bool cond_statement_jumps(Obj form, Obj self, Obj statements) {
           go = x;
           break;
         }
+        walk_at(body);
         eval_form(x);
       }
     }
@@ -789,7 +790,7 @@ static bool cond_statement_jumps(Obj form, Obj self, Obj statements) {
       return true;
     }
     Obj at = find_label(statements, cdr(ThrowRecord));
-    if (!is_cons(at) || cdr(at) != self || car(self) != form ||
+    if (!is_cons(at) || cdr(at) != self || !is_cons(self) || car(self) != form ||
         !calls_builtin(car(form), SymCond, bi_cond)) {
       return true;
     }

@@ -211,6 +211,16 @@ static size_t mark_from_roots() {
   for (int32_t i = StackPointers.protect; i < EVAL_STACK_SIZE; i++) {
     mark_cell(EvalStack[i]);
   }
+  // The forms being evaluated and the positions of the walks through code: a program may have
+  // cut them loose from everything else while they run.
+  for (int32_t i = 0; i <= StackPointers.depth; i++) {
+    mark_cell(EvalStack[i]);
+  }
+  for (int32_t i = 0; i <= StackPointers.depth + 1; i++) {
+    if (WalkAt[i] != nullptr && first_byte(WalkAt[i]) != TAG_FREE) {
+      mark_cell(WalkAt[i]);
+    }
+  }
   for (int32_t i = 0; i <= CatchDepth; i++) {
     mark_cell(CatchTags[i]);
   }

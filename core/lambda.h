@@ -35,32 +35,15 @@ inline int count_parameters(Obj params) {
 inline Obj lambda_params(Obj f) { return is_cons(cdr(f)) ? car(cdr(f)) : Nil; }
 inline Obj lambda_body(Obj f) { return is_cons(cdr(f)) ? cdr(cdr(f)) : Nil; }
 
-// Undoes the newest `bound` bindings of a call whose parameter list no longer matches its count
-// (the evaluation of the arguments changed the list, which is data) and reports the list as it
-// stands, as count_parameters would, or else the wrong number of arguments (core/eval.cpp).
-[[noreturn, gnu::cold]] void parameters_changed(Obj params, int bound);
-
-// Whether x may be bound as a parameter: a symbol that is not a constant.
-[[gnu::always_inline]] inline bool is_parameter(Obj x) {
-  uint8_t kind = first_byte(x);
-  return kind < FIRST_CELL_TAG && kind != SYM_CONSTANT;
-}
-
-// Binds the n parameters, counted by count_parameters, to the arguments from ArgStack[base] on.
-// Each parameter is saved, made a variable and given its value in one step. A parameter listed
-// twice is saved again with the earlier argument and so ends with the later one; unbinding
-// newest first still gives it back its value from before the call. The list is read again as it
-// stands: the arguments were evaluated since it was counted, and may have changed it.
+// Binds the parameters to the arguments from ArgStack[base] on. Each parameter is saved, made
+// a variable and given its value in one step. A parameter listed twice is saved again with the
+// earlier argument and so ends with the later one; unbinding newest first still gives it back
+// its value from before the call.
 [[gnu::always_inline]] inline void bind_parameters(Obj params, int n, int32_t base) {
   int32_t i = base;
-  Obj p = params;
-  if (StackPointers.var + n < VAR_STACK_SIZE) [[likely]] {
+  if (StackPointers.var + n < VAR_STACK_SIZE) {
     int32_t v = StackPointers.var;
-    for (int k = 0; k < n; k++, p = cdr(p)) {
-      if (!is_cons(p) || !is_parameter(car(p))) [[unlikely]] {
-        StackPointers.var = v;
-        parameters_changed(params, k);
-      }
+    for (Obj p = params; is_cons(p); p = cdr(p)) {
       Symbol* s = as_symbol(car(p));
       VarEntry& e = VarStack[++v];
       e.symbol = s;
@@ -71,19 +54,19 @@ inline Obj lambda_body(Obj f) { return is_cons(cdr(f)) ? cdr(cdr(f)) : Nil; }
       s->value.obj = ArgStack[i++];
     }
     StackPointers.var = v;
-  } else {
-    for (int k = 0; k < n; k++, p = cdr(p)) {  // one of these pushes ends the run
-      if (!is_cons(p) || !is_parameter(car(p))) {
-        parameters_changed(params, k);
-      }
-      push_binding(car(p));
-      set_symbol_value(car(p), SYM_VARIABLE, ArgStack[i++]);
-    }
+    return;
   }
-  if (is_cons(p)) [[unlikely]] {
-    parameters_changed(params, n);
+  for (Obj p = params; is_cons(p); p = cdr(p)) {  // one of these pushes ends the run
+    Obj s = car(p);
+    push_binding(s);
+    set_symbol_value(s, SYM_VARIABLE, ArgStack[i++]);
   }
 }
+
+// bind_parameters for a list that may have changed since count_parameters counted n parameters
+// in it (the arguments evaluated meanwhile changed a list or made a constant): read as it stands,
+// each element checked again, and its length still n (core/eval.cpp).
+void bind_changed_parameters(Obj params, int n, int32_t base);
 
 // Undoes bind_parameters: the newest n VarStack entries, newest first.
 [[gnu::always_inline]] inline void unbind_parameters(int n) {
@@ -101,11 +84,16 @@ template <int MODE>
 [[gnu::always_inline]] inline Obj lambda_call_in(Obj f, Obj form) {
   Obj params = lambda_params(f);
   int n = count_parameters(params);
+  uint32_t changes = ListChanges;
   int32_t base = MODE == CALL_FORM ? push_evaluated_arguments(form) : frame_base();
   if (StackPointers.arg - base != n) {
     signal_arg_count(SymLambda);
   }
-  bind_parameters(params, n, base);
+  if (MODE == CALL_FORM && ListChanges != changes) [[unlikely]] {
+    bind_changed_parameters(params, n, base);
+  } else {
+    bind_parameters(params, n, base);
+  }
   Obj result = eval_body<eval_body_form>(lambda_body(f));
   unbind_parameters(n);
   if (MODE == CALL_FORM) {

@@ -17,6 +17,8 @@ Obj Nil;
 int BlockCeiling = DEFAULT_BLOCK_CEILING;
 
 // The block table, kept across init_cells and made larger only when the ceiling has grown.
+uint32_t ListChanges;
+
 static Cell** BlockTable;
 static int BlockTableSize;
 

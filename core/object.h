@@ -101,13 +101,19 @@ inline Obj cdr(Obj x) {
   assert(tag_of(x) == TAG_CONS);
   return x->b.cdr;
 }
+// Counts the changes made to conses that exist (and the symbols made constants): a call that
+// counted its parameters before evaluating its arguments checks them again only when this moved
+// meanwhile (core/lambda.h).
+extern uint32_t ListChanges;
 inline void set_car(Obj x, Obj v) {
   assert(tag_of(x) == TAG_CONS);
   x->a.car = v;
+  ListChanges++;
 }
 inline void set_cdr(Obj x, Obj v) {
   assert(tag_of(x) == TAG_CONS);
   x->b.cdr = v;
+  ListChanges++;
 }
 inline int32_t fixnum_value(Obj x) {
   assert(tag_of(x) == TAG_FIXNUM);

@@ -35,8 +35,9 @@ static Obj run_statements(void* context) {
   for (Obj p = run->from; is_cons(p);) {
     Obj self = p;
     Obj x = car(p);
-    p = cdr(p);
+    walk_at(self);  // the statement's cell, whose cdr is read when it has run
     if (!is_cons(x) || !run_statement(x, self, run->statements)) {
+      p = cdr(self);
       continue;
     }
     unwind_bindings(entry.var);
@@ -91,11 +92,14 @@ Obj bi_prog() {
     set_symbol_value(sym, SYM_VARIABLE, Nil);  // reads as nil while its init-form runs
     if (is_cons(v)) {
       Obj init = is_cons(cdr(v)) ? car(cdr(v)) : Nil;
+      walk_at(p);
       as_symbol(sym)->value.obj = eval_form(init);
     }
   }
   ProgRun run = {cdr(args), Nil, false};
+  push_arg(run.statements);  // a go searches them from the first, whatever the program cuts
   Obj value = catch_call(run_body, &run, ReturnTag);
+  StackPointers.arg--;
   for (int i = 0; i < bound; i++) {
     pop_binding();
   }

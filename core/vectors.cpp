@@ -23,6 +23,7 @@ Obj vector_call(Obj v, Obj index_forms, int mode) {
     if (mode == CALL_FRAME) {
       index = ArgStack[next++];
     } else {
+      walk_at(index_forms);
       index = eval_form(car(index_forms));
       index_forms = cdr(index_forms);
     }

@@ -140,6 +140,9 @@ Obj bi_synonym() {
   Symbol* t = as_symbol(target);
   Symbol* s = as_symbol(source);
   t->kind = s->kind;
+  if (t->kind == SYM_CONSTANT) {
+    ListChanges++;  // no longer a parameter (core/lambda.h)
+  }
   t->leaf_op = s->leaf_op;  // goes with the routine
   t->value = s->value;  // the routine or the object, whichever the kind says
   t->plist = s->plist;  // the same list, not a copy

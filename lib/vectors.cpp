@@ -37,6 +37,7 @@ Obj bi_store() {
   if (!is_cons(slot_form)) {
     signal_error(SymStore, ERR_BAD_SLOT, slot_form);
   }
+  walk_at(slot_form);  // code a program may cut loose while it runs: kept while it is walked
   Obj v = eval_form(car(slot_form));
   if (!is_vector(v)) {
     signal_error(SymStore, ERR_BAD_SLOT, slot_form);
@@ -47,6 +48,7 @@ Obj bi_store() {
     if (!is_cons(forms)) {
       signal_error(SymStore, ERR_BAD_SLOT, slot_form);
     }
+    walk_at(forms);
     Obj index = eval_form(car(forms));
     if (!is_fixnum(index)) {
       signal_error(SymStore, ERR_BAD_INDEX, index);
