@@ -146,13 +146,6 @@ Obj bi_set() {
 }
 
 // (setq symbol form [symbol form...]) -> the last value assigned
-// What follows the pair (symbol value-form ...) that p begins, read after the value form ran: it
-// may have changed the list it is part of (code is data), so the list is read as it now stands.
-static Obj rest_after_value(Obj p) {
-  Obj value_cell = cdr(p);
-  return is_cons(value_cell) ? cdr(value_cell) : Nil;
-}
-
 Obj bi_setq() {
   Obj args = special_args();
   if (!is_cons(args) || !is_cons(cdr(args))) {
@@ -163,15 +156,17 @@ Obj bi_setq() {
 
 Obj setq_pairs(Obj p) {
   Obj value = Nil;
-  for (; is_cons(p); p = rest_after_value(p)) {
+  while (is_cons(p)) {
     Obj sym = need_assignable(SymSetq, car(p));
-    if (!is_cons(cdr(p))) {
+    Obj value_cell = cdr(p);
+    if (!is_cons(value_cell)) {
       signal_arg_count(SymSetq);
     }
     make_kind(sym, SYM_VARIABLE);
-    walk_at(p);
-    value = eval_form(car(cdr(p)));
+    walk_at(value_cell);  // the pairs go on from it, whatever the value form does to the list
+    value = eval_form(car(value_cell));
     as_symbol(sym)->value.obj = value;
+    p = cdr(value_cell);
   }
   return value;
 }
@@ -186,9 +181,11 @@ static Obj define_value(Obj who, uint8_t kind) {
     signal_arg_count(who);
   }
   make_kind(sym, kind);
-  Obj value = eval_form(car(cdr(args)));
+  Obj value_cell = cdr(args);
+  walk_at(value_cell);  // the body goes on from it, whatever the value form does to the list
+  Obj value = eval_form(car(value_cell));
   as_symbol(sym)->value.obj = value;
-  Obj rest = rest_after_value(args);
+  Obj rest = cdr(value_cell);
   return is_cons(rest) ? eval_body(rest) : value;
 }
 

@@ -41,5 +41,6 @@ int builtin_number(BuiltinFn routine);
 #include "core/declare_builtins.h"
 
 // The pairs of a setq from the pair that p begins on, each value form evaluated and assigned in
-// turn; the last value (nil when there is no pair). The list is read again after each value.
+// turn; the last value (nil when there is no pair). Each pair after the first is found from the
+// cell of the value form before it, as a body goes on from the cell of the form it evaluated.
 Obj setq_pairs(Obj p);

@@ -242,6 +242,9 @@ static Obj apply_nested(Obj f, Obj form, int mode, int nesting) {
   Obj original = f;
   int steps = 0;
   int32_t slot = -1;
+  if (is_cons(f)) {
+    protect(f);  // a lambda list or a function form of the calling form, which the call may change
+  }
   for (;;) {
     if (is_cons(f)) {
       Obj head = car(f);

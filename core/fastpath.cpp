@@ -600,10 +600,11 @@ template <bool FIXNUMS_TRIED = false>
   int32_t mark = enter_form(x);
   Obj pair = cdr(x);
   push_arg(pair);
+  Obj value_cell = cdr(pair);
+  walk_at(value_cell);
   Obj value = eval_form(v);
   as_symbol(sym)->value.obj = value;  // whatever v did to sym's kind, as the routine does
-  Obj value_cell = cdr(pair);  // read again, as the routine does: v may have changed the list
-  if (is_cons(value_cell) && is_cons(cdr(value_cell))) [[unlikely]] {
+  if (is_cons(cdr(value_cell))) [[unlikely]] {  // v gave the form more pairs
     value = setq_pairs(cdr(value_cell));
   }
   StackPointers.arg--;

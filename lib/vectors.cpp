@@ -34,10 +34,12 @@ Obj bi_store() {
     signal_error(SymStore, ERR_WRONG_ARG_COUNT, nullptr);
   }
   Obj slot_form = car(args);
+  Obj value_cell = cdr(args);  // the forms before it may cut it loose from args
+  protect(value_cell);
   if (!is_cons(slot_form)) {
     signal_error(SymStore, ERR_BAD_SLOT, slot_form);
   }
-  walk_at(slot_form);  // code a program may cut loose while it runs: kept while it is walked
+  protect(slot_form);  // the forms may cut it loose; it is the culprit of a bad slot
   Obj v = eval_form(car(slot_form));
   if (!is_vector(v)) {
     signal_error(SymStore, ERR_BAD_SLOT, slot_form);
@@ -58,10 +60,6 @@ Obj bi_store() {
       signal_error(SymStore, ERR_INDEX_RANGE, index);
     }
     if (cdr(forms) == Nil) {
-      Obj value_cell = cdr(args);  // read again: the forms so far may have changed the list
-      if (!is_cons(value_cell)) {
-        signal_error(SymStore, ERR_WRONG_ARG_COUNT, nullptr);
-      }
       Obj value = eval_form(car(value_cell));
       vector_elements(v)[i] = value;
       return value;

@@ -612,6 +612,8 @@ class Gen:
             choices.append(("self", 8))
         if ctx.body and self.ok("rebind-running"):
             choices.append(("rebind", 2))
+        if ctx.labels is None:
+            choices.append(("cutcode", 2))
         kind = self.weighted(choices)
         return getattr(self, "gen_" + kind)(ctx, ty, d)
 
@@ -883,6 +885,32 @@ class Gen:
             return ["return", f], c + 1
         return self.pick([["go", "nolabel"], ["go", "1000"], ["go"], ["return", "1", "2"],
                           ["return"]]), 1
+
+    def gen_cutcode(self, ctx, ty, d):
+        """Code that cuts itself loose while it runs: a form kept in a local and evaluated,
+        one of whose inner forms rplacas or rplacds the cells that hold the running code (a body,
+        the arguments of a call, the clauses of a cond, a lambda list in function position),
+        then collects. The walk goes on along what it held, and nothing it held is freed."""
+        sub = ctx.sub(labels=None)
+        a, c1 = self.expr(sub, "a", d - 1)
+        b, c2 = self.expr(sub, "a", d - 1)
+        place = self.pick(["cq", ["cdr", "cq"], ["cddr", "cq"], ["car", "cq"], ["cadr", "cq"]])
+        cut = self.pick([["rplacd", place, "nil"], ["rplaca", place, "0"],
+                         ["rplacd", place, Q(["zq"])], ["rplaca", place, Q("list")]])
+        cutter = ["progn", ["protect", cut, "t"], ["fzgc"], self.leaf(ctx, "a")]
+        k = self.r.randint(0, 4)
+        if k == 0:
+            form = [self.pick(["list", "progn", "and", "or", "prog1"]), a, cutter, b]
+        elif k == 1:
+            form = ["cond", [cutter, a, b], ["t", b]]
+        elif k == 2:
+            form = [["lambda", self.pick([["zq"], ["zq", "p0"]]), cutter, "zq"], a]
+        elif k == 3:
+            form = ["prog", [["zq", cutter]], a, ["return", b]]
+        else:
+            form = ["setq", "zq", cutter, "zr", a]
+        return ["let", [["cq", ["subst", "0", "0", Q(form)]]], ["protect", ["eval", "cq"], "t"]], \
+            c1 + c2 + 4
 
     def gen_arg(self, ctx, ty, d):
         i = self.pick(["1", ctx.vlam, "2", "0", ["+", ctx.vlam, "1"], "-1", "'a",

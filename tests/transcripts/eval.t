@@ -758,34 +758,6 @@ nil
 => (3 2.250000 3)
 => 
 
-### code_cut_loose_while_it_runs_survives_collections_and_runs_on_as_linked
-<<< input
-(fun garbage () (don 700000 (cons 1 2)) 'done)
-(setq P (list 'prog nil '(rplacd (cdr P) nil) '(garbage) '(print 'second) '(print 'third)))
-(eval P)
-(setq B (list 'lambda nil '(rplacd (cddr B) nil) '(garbage) '(print 'body2) ''body3))
-(eval (list 'def 'fb B))
-(fb)
-(setq A (list 'list '(rplacd A nil) '(garbage) ''arg2 ''arg3))
-(eval A)
-(setq W (list 'progn '(rplacd W nil) '(garbage) '(print 'progn2) ''last))
-(eval W)
->>> merged
-=> garbage
-=> (prog nil (rplacd (cdr P) nil) (garbage) (print 'second) (print 'third))
-=> second
-third
-nil
-=> (lambda nil (rplacd (cddr B) nil) (garbage) (print 'body2) 'body3)
-=> fb
-=> ((rplacd (cddr B) nil))
-=> (list (rplacd A nil) (garbage) 'arg2 'arg3)
-=> ((list) done arg2 arg3)
-=> (progn (rplacd W nil) (garbage) (print 'progn2) 'last)
-=> progn2
-last
-=> 
-
 ### a_parameter_list_changed_by_its_own_arguments_is_checked_again
 <<< input
 (setq F (list 'def 'f (list 'lambda (list 'x) '(list x y))))
@@ -819,31 +791,110 @@ last
 [VORAL top level]
 => 
 
-### setq_var_and_store_read_their_forms_again_after_each_value
+### a_setq_given_more_pairs_by_its_own_value_form_assigns_them_too
 <<< input
-(setq S (list 'setq 'q1 '(progn (rplacd (cdr S) nil) 1) 'q2 2))
+(setq S (list 'setq 'r1 '(progn (rplacd (cddr S) (list 'r2 '(+ 40 2))) 1)))
 (eval S)
-(setq T2 (list 'setq 'r1 '(progn (rplacd (cddr T2) (list 'r2 '(+ 40 2))) 1)))
-(eval T2)
 (list r1 r2)
-(setq U (list 'var 'u1 '(progn (rplacd (cdr U) nil) 3) '(print 'after)))
-(eval U)
-(setq v (vector 3))
-(setq X (list 'store '(v (progn (rplacd (cdr X) nil) 0)) 9))
-(eval X)
-(list (v 0))
 >>> merged
-=> (setq q1 (progn (rplacd (cdr S) nil) 1) q2 2)
-=> 1
-=> (setq r1 (progn (rplacd (cddr T2) (list 'r2 '(+ 40 2))) 1))
+=> (setq r1 (progn (rplacd (cddr S) (list 'r2 '(+ 40 2))) 1))
 => 42
 => (1 42)
-=> (var u1 (progn (rplacd (cdr U) nil) 3) (print 'after))
-=> 3
-=> [nil nil nil]
-=> (store (v (progn (rplacd (cdr X) nil) 0)) 9)
-=> ERROR, store: wrong number of args
-=1=> (nil)
-=1=> 
-[VORAL top level]
+=> 
+
+### code_cut_loose_or_replaced_while_it_runs_is_walked_to_its_end_through_collections
+<<< env VORAL_HEAP=1
+<<< input
+(fun garbage () (don 70000 (cons 1 2)) 'done)
+(setq code (list 'lambda nil '(progn (rplacd (cdr code) nil) (garbage) 'b) '(print 'c)))
+(eval (list 'def 'f code))
+(f)
+(setq code (list 'lambda nil '(progn (rplaca (cddr code) 0) (garbage) (print 'b)) ''c))
+(eval (list 'def 'f code))
+(f)
+(setq form (list 'list '(progn (rplacd form nil) (garbage) 1) '(+ 1 2) '(+ 3 4)))
+(eval form)
+(setq form (list '(lambda (a) (list a 'b)) '(progn (rplaca form 0) (garbage) 'a)))
+(eval form)
+(setq cl (list '(progn (rplaca (cdr form) 0) (garbage) t) '(progn (rplacd cl nil) (garbage) 'b) ''c))
+(setq form (list 'cond cl))
+(eval form)
+(setq form (list 'and '(progn (rplacd form nil) (garbage) t) ''b))
+(eval form)
+(setq form (list 'setq 'x '(progn (rplacd (cdr form) nil) (garbage) 'a) 'y ''b))
+(list (eval form) x y)
+(setq form (list 'var 'x '(progn (rplacd (cdr form) nil) (garbage) 'a) ''b))
+(list (eval form) x)
+(setq form (list 'prog (list '(u (progn (rplacd (cadr form) nil) (garbage) 'a)) '(w (print 'never))) '(return u)))
+(eval form)
+(setq form (list 'prog '((n 0)) 'top '(progn (rplacd form nil) (garbage) (setq n (+ n 1))) '(cond ((< n 2) (go top))) '(return n)))
+(eval form)
+(setq v (vector 2))
+(store (v 1) (vector 2))
+(setq form (list 'v '(progn (rplacd form nil) (garbage) 1) 1))
+(eval form)
+(setq form (list 'store (list 'v '(progn (rplaca (cdr form) 0) (garbage) 1) 0) ''b))
+(eval form)
+(v 1 0)
+(setq form (list 'store '(v (progn (rplacd (cdr form) nil) (garbage) 0)) ''c))
+(list (eval form) v)
+>>> merged
+=> garbage
+=> (lambda nil (progn (rplacd (cdr code) nil) (garbage) 'b) (print 'c))
+=> f
+=> c
+c
+=> (lambda nil (progn (rplaca (cddr code) 0) (garbage) (print 'b)) 'c)
+=> f
+=> b
+c
+=> (list (progn (rplacd form nil) (garbage) 1) (+ 1 2) (+ 3 4))
+=> (1 3 7)
+=> ((lambda (a) (list a 'b)) (progn (rplaca form 0) (garbage) 'a))
+=> (a b)
+=> ((progn (rplaca (cdr form) 0) (garbage) t) (progn (rplacd cl nil) (garbage) 'b) 'c)
+=> (cond ((progn (rplaca (cdr form) 0) (garbage) t) (progn (rplacd cl nil) (garbage) 'b) 'c))
+=> c
+=> (and (progn (rplacd form nil) (garbage) t) 'b)
+=> b
+=> (setq x (progn (rplacd (cdr form) nil) (garbage) 'a) y 'b)
+=> (b a b)
+=> (var x (progn (rplacd (cdr form) nil) (garbage) 'a) 'b)
+=> (b a)
+=> (prog ((u (progn (rplacd (cadr form) nil) (garbage) 'a)) (w (print 'never))) (return u))
+=> a
+=> (prog ((n 0)) top (progn (rplacd form nil) (garbage) (setq n (+ n 1))) (cond ((< n 2) (go top))) (return n))
+=> 2
+=> [nil nil]
+=> [nil nil]
+=> (v (progn (rplacd form nil) (garbage) 1) 1)
+=> nil
+=> (store (v (progn (rplaca (cdr form) 0) (garbage) 1) 0) 'b)
+=> b
+=> b
+=> (store (v (progn (rplacd (cdr form) nil) (garbage) 0)) 'c)
+=> (c [c [b nil]])
+=> 
+
+### a_parameter_list_changed_by_the_arguments_is_bound_as_it_stands_then
+<<< input
+(setq lam (list 'lambda (list 'a) '(list a)))
+(protect (eval (list lam '(progn (rplacd (cadr lam) '(b c)) 1))))
+(bound? 'b)
+(setq lam (list 'lambda (list 'a) '(list a)))
+(protect (eval (list lam '(progn (rplaca (cadr lam) 5) 1))))
+(setq lam (list 'lambda (list 'a 'b) '(list b)))
+(eval (list lam '(progn (rplaca (cadr lam) 'b) 1) 2))
+(list (bound? 'a) (bound? 'b))
+>>> merged
+=> (lambda (a) (list a))
+=> ERROR, lambda: incorrect number of arguments
+nil
+=> nil
+=> (lambda (a) (list a))
+=> ERROR, eval: bad parameter(s): 5
+nil
+=> (lambda (a b) (list b))
+=> (2)
+=> (nil nil)
 => 
