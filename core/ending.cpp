@@ -134,3 +134,8 @@ bool end_requested(int* status) {
   *status = WantedStatus;
   return EndWanted;
 }
+
+bool process_ending() {
+  std::lock_guard<std::mutex> hold(EndLock);
+  return Claimed;
+}

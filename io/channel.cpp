@@ -4,10 +4,13 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 
+#include "core/ending.h"
 #include "core/error.h"
 #include "io/console.h"
 #include "io/reader.h"
@@ -44,7 +47,21 @@ Channel* new_channel(FILE* stream, uint8_t direction) {
   return ch;
 }
 
+static void on_broken_pipe(int) {}
+
 void init_standard_channels() {
+  // A write to a pipe whose reader has gone fails with EPIPE instead of killing the process, so
+  // that the end goes the orderly way and open files keep what was written to them. A handler,
+  // not SIG_IGN, so that the commands the program starts get the usual signal.
+  struct sigaction previous {};
+  sigaction(SIGPIPE, nullptr, &previous);
+  if (previous.sa_handler == SIG_DFL) {
+    struct sigaction action {};
+    action.sa_handler = on_broken_pipe;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGPIPE, &action, nullptr);
+  }
   StdinChannel = new_channel(stdin, CHANNEL_INPUT);
   StdinCell = make_channel(StdinChannel);
   StdoutChannel = new_channel(stdout, CHANNEL_OUTPUT);
@@ -77,6 +94,16 @@ FILE* open_channel_file(const char* name, const char* mode) {
 }
 
 static void write_pending(Channel* ch);
+
+// Notes a failed write. Standard output whose reader has gone (a closed pipe) ends the process:
+// nothing the program writes can be seen any more, and a program printing in a loop would
+// otherwise run on for ever. The end writes out the open files and reports the lost output.
+static void note_write_failure(Channel* ch) {
+  ch->write_failed = true;
+  if (ch == StdoutChannel && errno == EPIPE && !process_ending()) {
+    exit_program(EXIT_OUTPUT_FAILED);
+  }
+}
 
 int channel_getc(Channel* ch) {
   if (ch == StdinChannel) {
@@ -122,14 +149,14 @@ static void write_pending(Channel* ch) {
       ch->stream_reading = false;
     }
     if (fwrite(ch->out_buffer, 1, n, ch->stream) != n) {
-      ch->write_failed = true;
+      note_write_failure(ch);
     }
     if (ch == StdoutChannel || ch == StderrChannel) {
       console_note_output(ch->stream, ch->out_buffer, n);  // what the screen line shows
     }
   }
   if ((ch == StdoutChannel || ch == StderrChannel) && fflush(ch->stream) != 0) {
-    ch->write_failed = true;
+    note_write_failure(ch);
   }
 }
 
