@@ -12,6 +12,7 @@
 
 #include "core/ending.h"
 #include "core/error.h"
+#include "core/gc.h"
 #include "io/console.h"
 #include "io/reader.h"
 
@@ -85,6 +86,12 @@ bool channel_is_open(const Channel* ch, int32_t id) {
 
 FILE* open_channel_file(const char* name, const char* mode) {
   FILE* stream = fopen(name, mode);
+  if (stream == nullptr && (errno == EMFILE || errno == ENFILE)) {
+    // Channels that nothing reaches any more still hold their files until a collection finds
+    // them; one now closes them, as running out of cells would.
+    collect_lazily();
+    stream = fopen(name, mode);
+  }
   struct stat about;
   if (stream != nullptr && fstat(fileno(stream), &about) == 0 && S_ISDIR(about.st_mode)) {
     fclose(stream);  // reading a folder would give an empty channel

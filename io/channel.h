@@ -76,7 +76,8 @@ extern Obj StderrCell;
 Channel* new_channel(FILE* stream, uint8_t direction);
 void init_standard_channels();
 // Opens a file for a channel with a C mode text. A folder is no file: it gives nullptr like a
-// name that cannot be opened.
+// name that cannot be opened. When the process has no descriptor left, the collector first
+// closes the channels that nothing reaches, and the open is tried again.
 FILE* open_channel_file(const char* name, const char* mode);
 // The next byte of the channel's source, 0..255, or -1 at end of input or on a read error. The
 // stdin channel reads through the console (io/console.h), where a byte 0xFF counts as the end;
