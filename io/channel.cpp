@@ -139,9 +139,10 @@ int channel_getc(Channel* ch) {
   return c;
 }
 
-// Writes the pending characters out. Console output is flushed at once, so that the two
-// standard streams keep the order in which the program produced them. A file's own buffering
-// stays: a failure shows at the write that flushes it, or at the latest at fclose.
+// Writes the pending characters out and flushes the stream, so that each line reaches its file
+// in one write as it is completed: a failure shows at the print that wrote the line, and a
+// process that a signal ends keeps every line it completed. Console output is flushed even
+// with nothing pending, for the text the reader echoes to the stream directly.
 static void write_pending(Channel* ch) {
   size_t n = ch->out_length;
   ch->out_length = 0;
@@ -162,7 +163,8 @@ static void write_pending(Channel* ch) {
       console_note_output(ch->stream, ch->out_buffer, n);  // what the screen line shows
     }
   }
-  if ((ch == StdoutChannel || ch == StderrChannel) && fflush(ch->stream) != 0) {
+  bool console = ch == StdoutChannel || ch == StderrChannel;
+  if ((console || n > 0) && fflush(ch->stream) != 0) {
     note_write_failure(ch);
   }
 }

@@ -8,8 +8,9 @@
 // - The whole reader state of a channel is in its record: the current character, the lookahead
 //   token and that token's text and value (token), so reads from several channels may alternate.
 // - Output leaves out_buffer at a newline, at CHANNEL_LINE_MAX pending characters, at PM_FLUSH
-//   and at close_channel. The standard channels write straight through to their descriptors'
-//   streams and flush, so console output keeps the order in which it was produced.
+//   and at close_channel, and goes through the stream to its file or descriptor at once (the
+//   stream is flushed): console output keeps the order in which it was produced, a failed
+//   write shows at the print that made it, and a line once completed survives any end.
 // - write_failed is set by the first write to the stream that fails and stays set: the data of
 //   that write is lost, and every later print to the channel reports it.
 // - Every record made by new_channel and not yet closed is on the list that flush_all_channels
