@@ -198,7 +198,9 @@ bool flush_all_channels() {
 
 bool standard_output_failed() {
   // Text the reader echoes goes to the stream directly; the stream's error flag covers it too.
-  return (StdoutChannel != nullptr && StdoutChannel->write_failed) || ferror(stdout) != 0;
+  // Error lines and prints to stderr that were lost count as well: nothing else reports them.
+  return (StdoutChannel != nullptr && StdoutChannel->write_failed) || ferror(stdout) != 0 ||
+         (StderrChannel != nullptr && StderrChannel->write_failed);
 }
 
 static void append_text(Channel* ch, const char* text, size_t n) {

@@ -107,6 +107,6 @@ void flush_standard_output();
 // flushes its stream. False when text is lost at this flush (a failure that a print has already
 // signalled to the program is not counted again).
 bool flush_all_channels();
-// True once a write to the standard output stream has failed (a full disk, /dev/full, a closed
-// descriptor): the process must not end with status 0.
+// True once a write to the standard output or standard error stream has failed (a full disk,
+// /dev/full, a closed pipe): the process must not end with status 0.
 bool standard_output_failed();

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""The standard streams when they are not what a terminal gives: standard output that cannot be
-written (/dev/full, a pipe whose reader has gone), and standard input, output or error closed
-when the program starts.
+"""The standard streams when they are not what a terminal gives: standard output or error that
+cannot be written (/dev/full, a pipe whose reader has gone), and standard input, output or error
+closed when the program starts.
 
 A closed standard descriptor must never be taken by a file the program opens: results, prompts
 and error lines would land in the user's file, or the console would read the script's bytes.
@@ -35,6 +35,9 @@ CASES = [
     ("stdout_on_a_full_device_ends_with_status_2",
      {}, [], b"(print 'result)\n", {"stdout": "/dev/full"},
      2, None, LOST, {}),
+    ("error_lines_lost_on_a_full_stderr_end_with_status_2",
+     {}, [], b"(car 1)\n", {"stderr": "/dev/full"},
+     2, b"=> =1=> \n[VORAL top level]\n=> \n", None, {}),
     ("closed_stdout_is_not_taken_by_a_file",
      {}, [], b"(setq ch (fopen \"mine.txt\" \"w\"))\n(print 'mine ch)\n(fclose ch)\n"
              b"(print 'result)\n(car 1)\n", {"close": 1},
@@ -84,11 +87,12 @@ def run_case(binary, case):
                 stdout_target = os.fdopen(writing_end, "wb")
             elif streams.get("stdout"):
                 stdout_target = open(streams["stdout"], "wb")
+            stderr_target = open(streams["stderr"], "wb") if streams.get("stderr") else err_file
             try:
                 proc = subprocess.Popen(
                     [program] + args, cwd=folder, env=env,
                     stdin=subprocess.PIPE if stdin_text is not None else no_input,
-                    stdout=stdout_target, stderr=err_file,
+                    stdout=stdout_target, stderr=stderr_target,
                     preexec_fn=closing(streams["close"]) if "close" in streams else None)
                 if stdin_text is not None:
                     try:
@@ -100,6 +104,8 @@ def run_case(binary, case):
             finally:
                 if stdout_target is not out_file:
                     stdout_target.close()
+                if stderr_target is not err_file:
+                    stderr_target.close()
         problems = []
         if code != status:
             problems.append(f"status {code}, expected {status}")
