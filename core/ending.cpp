@@ -35,6 +35,9 @@ static std::thread::id ClaimedBy;
 // Writes out what is pending, stops the host's threads and ends the process. Runs once, on the
 // thread that claimed the ending.
 [[noreturn]] static void finish_process(int status) {
+  if (status != 0 && (status & 0xff) == 0) {
+    status = 1;  // the system keeps the low 8 bits: 256 would read as success
+  }
   bool written = FlushOutputHook == nullptr || FlushOutputHook();
   if (RestoreConsoleHook != nullptr) {
     RestoreConsoleHook();
@@ -133,4 +136,9 @@ bool end_requested(int* status) {
   std::lock_guard<std::mutex> hold(EndLock);
   *status = WantedStatus;
   return EndWanted;
+}
+
+bool process_ending() {
+  std::lock_guard<std::mutex> hold(EndLock);
+  return Claimed;
 }

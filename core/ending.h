@@ -33,3 +33,5 @@ void end_console_wait();
 void request_end(int status);
 // Whether another thread asked for the end; *status gets the status it asked for.
 bool end_requested(int* status);
+// Whether some thread has begun to end the process (exit_program is writing out and stopping).
+bool process_ending();

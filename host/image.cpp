@@ -193,7 +193,7 @@ static int decode_image(FILE* f) {
 }
 
 static int load_image_file(const char* name) {
-  FILE* f = std::fopen(name, "rb");
+  FILE* f = open_channel_file(name, "rb");
   if (f == nullptr) {
     return IMG_CANNOT_OPEN;
   }
@@ -206,7 +206,7 @@ static int load_image_file(const char* name) {
   set_window_size(h.width, h.height);
   show_drawing_window(1);
   fill_rect(0, 0, h.width - 1, h.height - 1, 7);
-  f = std::fopen(name, "rb");
+  f = open_channel_file(name, "rb");
   if (f == nullptr) {
     return IMG_CANNOT_OPEN;
   }

@@ -81,7 +81,7 @@ static void note(const char* format, long value) {
 
 // Reads the file's first MODEL_BUFFER_SIZE bytes into the buffer; false when it cannot be read.
 static bool read_into_buffer(const char* name) {
-  FILE* f = std::fopen(name, "rb");
+  FILE* f = open_channel_file(name, "rb");
   if (f == nullptr) {
     return false;
   }

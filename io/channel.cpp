@@ -4,11 +4,15 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 
+#include "core/ending.h"
 #include "core/error.h"
+#include "core/gc.h"
 #include "io/console.h"
 #include "io/reader.h"
 
@@ -44,7 +48,21 @@ Channel* new_channel(FILE* stream, uint8_t direction) {
   return ch;
 }
 
+static void on_broken_pipe(int) {}
+
 void init_standard_channels() {
+  // A write to a pipe whose reader has gone fails with EPIPE instead of killing the process, so
+  // that the end goes the orderly way and open files keep what was written to them. A handler,
+  // not SIG_IGN, so that the commands the program starts get the usual signal.
+  struct sigaction previous {};
+  sigaction(SIGPIPE, nullptr, &previous);
+  if (previous.sa_handler == SIG_DFL) {
+    struct sigaction action {};
+    action.sa_handler = on_broken_pipe;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGPIPE, &action, nullptr);
+  }
   StdinChannel = new_channel(stdin, CHANNEL_INPUT);
   StdinCell = make_channel(StdinChannel);
   StdoutChannel = new_channel(stdout, CHANNEL_OUTPUT);
@@ -68,6 +86,12 @@ bool channel_is_open(const Channel* ch, int32_t id) {
 
 FILE* open_channel_file(const char* name, const char* mode) {
   FILE* stream = fopen(name, mode);
+  if (stream == nullptr && (errno == EMFILE || errno == ENFILE)) {
+    // Channels that nothing reaches any more still hold their files until a collection finds
+    // them; one now closes them, as running out of cells would.
+    collect_lazily();
+    stream = fopen(name, mode);
+  }
   struct stat about;
   if (stream != nullptr && fstat(fileno(stream), &about) == 0 && S_ISDIR(about.st_mode)) {
     fclose(stream);  // reading a folder would give an empty channel
@@ -77,6 +101,16 @@ FILE* open_channel_file(const char* name, const char* mode) {
 }
 
 static void write_pending(Channel* ch);
+
+// Notes a failed write. Standard output whose reader has gone (a closed pipe) ends the process:
+// nothing the program writes can be seen any more, and a program printing in a loop would
+// otherwise run on for ever. The end writes out the open files and reports the lost output.
+static void note_write_failure(Channel* ch) {
+  ch->write_failed = true;
+  if (ch == StdoutChannel && errno == EPIPE && !process_ending()) {
+    exit_program(EXIT_OUTPUT_FAILED);
+  }
+}
 
 int channel_getc(Channel* ch) {
   if (ch == StdinChannel) {
@@ -105,9 +139,10 @@ int channel_getc(Channel* ch) {
   return c;
 }
 
-// Writes the pending characters out. Console output is flushed at once, so that the two
-// standard streams keep the order in which the program produced them. A file's own buffering
-// stays: a failure shows at the write that flushes it, or at the latest at fclose.
+// Writes the pending characters out and flushes the stream, so that each line reaches its file
+// in one write as it is completed: a failure shows at the print that wrote the line, and a
+// process that a signal ends keeps every line it completed. Console output is flushed even
+// with nothing pending, for the text the reader echoes to the stream directly.
 static void write_pending(Channel* ch) {
   size_t n = ch->out_length;
   ch->out_length = 0;
@@ -122,14 +157,15 @@ static void write_pending(Channel* ch) {
       ch->stream_reading = false;
     }
     if (fwrite(ch->out_buffer, 1, n, ch->stream) != n) {
-      ch->write_failed = true;
+      note_write_failure(ch);
     }
     if (ch == StdoutChannel || ch == StderrChannel) {
       console_note_output(ch->stream, ch->out_buffer, n);  // what the screen line shows
     }
   }
-  if ((ch == StdoutChannel || ch == StderrChannel) && fflush(ch->stream) != 0) {
-    ch->write_failed = true;
+  bool console = ch == StdoutChannel || ch == StderrChannel;
+  if ((console || n > 0) && fflush(ch->stream) != 0) {
+    note_write_failure(ch);
   }
 }
 
@@ -162,7 +198,9 @@ bool flush_all_channels() {
 
 bool standard_output_failed() {
   // Text the reader echoes goes to the stream directly; the stream's error flag covers it too.
-  return (StdoutChannel != nullptr && StdoutChannel->write_failed) || ferror(stdout) != 0;
+  // Error lines and prints to stderr that were lost count as well: nothing else reports them.
+  return (StdoutChannel != nullptr && StdoutChannel->write_failed) || ferror(stdout) != 0 ||
+         (StderrChannel != nullptr && StderrChannel->write_failed);
 }
 
 static void append_text(Channel* ch, const char* text, size_t n) {

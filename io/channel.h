@@ -8,8 +8,9 @@
 // - The whole reader state of a channel is in its record: the current character, the lookahead
 //   token and that token's text and value (token), so reads from several channels may alternate.
 // - Output leaves out_buffer at a newline, at CHANNEL_LINE_MAX pending characters, at PM_FLUSH
-//   and at close_channel. The standard channels write straight through to their descriptors'
-//   streams and flush, so console output keeps the order in which it was produced.
+//   and at close_channel, and goes through the stream to its file or descriptor at once (the
+//   stream is flushed): console output keeps the order in which it was produced, a failed
+//   write shows at the print that made it, and a line once completed survives any end.
 // - write_failed is set by the first write to the stream that fails and stays set: the data of
 //   that write is lost, and every later print to the channel reports it.
 // - Every record made by new_channel and not yet closed is on the list that flush_all_channels
@@ -76,7 +77,8 @@ extern Obj StderrCell;
 Channel* new_channel(FILE* stream, uint8_t direction);
 void init_standard_channels();
 // Opens a file for a channel with a C mode text. A folder is no file: it gives nullptr like a
-// name that cannot be opened.
+// name that cannot be opened. When the process has no descriptor left, the collector first
+// closes the channels that nothing reaches, and the open is tried again.
 FILE* open_channel_file(const char* name, const char* mode);
 // The next byte of the channel's source, 0..255, or -1 at end of input or on a read error. The
 // stdin channel reads through the console (io/console.h), where a byte 0xFF counts as the end;
@@ -105,6 +107,6 @@ void flush_standard_output();
 // flushes its stream. False when text is lost at this flush (a failure that a print has already
 // signalled to the program is not counted again).
 bool flush_all_channels();
-// True once a write to the standard output stream has failed (a full disk, /dev/full, a closed
-// descriptor): the process must not end with status 0.
+// True once a write to the standard output or standard error stream has failed (a full disk,
+// /dev/full, a closed pipe): the process must not end with status 0.
 bool standard_output_failed();

@@ -258,12 +258,18 @@ void tab_to(int column, Channel* ch) {
 
 static int measure(Obj x, Channel* ch, long limit) { return print_object(PM_MEASURE, x, ch, limit); }
 
-static void pp_rec(Obj x, Channel* ch, int column, int tail, int depth);
+/*
+** The pretty-printer recurses into the lists inside a list. A path that has come round to a
+** list it passed (the structure contains itself) is cut with "...", as print_object cuts it:
+** a structure holding itself in two places would otherwise be written in ever more branches,
+** without end. path is the walk along the lists entered so far, as it stood before x.
+*/
+static void pp_rec(Obj x, Channel* ch, int column, int tail, int depth, CycleWalk path);
 
-static void pp_elements_flat(Obj x, Channel* ch, int tail, int depth) {
+static void pp_elements_flat(Obj x, Channel* ch, int tail, int depth, CycleWalk path) {
   CycleWalk watch = cycle_walk_from(x);
   for (;;) {
-    pp_rec(car(x), ch, ch->out_length, tail, depth + 1);
+    pp_rec(car(x), ch, ch->out_length, tail, depth + 1, path);
     Obj rest = cdr(x);
     if (is_cons(rest)) {
       channel_puts(PM_WRITE, ch, " ");
@@ -276,16 +282,16 @@ static void pp_elements_flat(Obj x, Channel* ch, int tail, int depth) {
     }
     if (rest != Nil) {
       channel_puts(PM_WRITE, ch, " . ");
-      pp_rec(rest, ch, ch->out_length, tail, depth + 1);
+      pp_rec(rest, ch, ch->out_length, tail, depth + 1, path);
     }
     return;
   }
 }
 
-static void pp_rec(Obj x, Channel* ch, int column, int tail, int depth) {
+static void pp_rec(Obj x, Channel* ch, int column, int tail, int depth, CycleWalk path) {
   if (column >= 50 && measure(x, ch, 95) > 95) {
     channel_puts(PM_WRITE, ch, "\n; <<=== continued left ===<<");
-    pp_rec(x, ch, 3, 0, depth + 1);
+    pp_rec(x, ch, 3, 0, depth + 1, path);
     channel_puts(PM_WRITE, ch, "\n; >>=== continued right ===>>\n");
     return;
   }
@@ -294,18 +300,22 @@ static void pp_rec(Obj x, Channel* ch, int column, int tail, int depth) {
     print_object(PM_WRITE, x, ch, 0);
     return;
   }
+  if (cycle_walk_returns(&path, x)) {
+    channel_puts(PM_WRITE, ch, "...");
+    return;
+  }
   channel_puts(PM_WRITE, ch, "(");
   int c = ch->out_length;
   int m = measure(x, ch, 79 - c);
   if (tail + m < 79 - c) {
-    pp_elements_flat(x, ch, tail, depth);
+    pp_elements_flat(x, ch, tail, depth, path);
   } else {
     int elements = 0;
     for (Obj p = x; is_cons(p) && elements < 3; p = cdr(p)) {
       elements++;
     }
     if (!is_cons(car(x)) && elements >= 3) {
-      pp_rec(car(x), ch, ch->out_length, tail, depth + 1);
+      pp_rec(car(x), ch, ch->out_length, tail, depth + 1, path);
       channel_puts(PM_WRITE, ch, " ");
       x = cdr(x);
     }
@@ -313,7 +323,7 @@ static void pp_rec(Obj x, Channel* ch, int column, int tail, int depth) {
     CycleWalk watch = cycle_walk_from(x);
     for (;;) {
       Obj rest = cdr(x);
-      pp_rec(car(x), ch, a, rest == Nil ? tail + 1 : tail, depth + 1);
+      pp_rec(car(x), ch, a, rest == Nil ? tail + 1 : tail, depth + 1, path);
       if (is_cons(rest)) {
         channel_puts(PM_WRITE, ch, " ");
         if (cycle_walk_returns(&watch, rest)) {
@@ -326,7 +336,7 @@ static void pp_rec(Obj x, Channel* ch, int column, int tail, int depth) {
       }
       if (rest != Nil) {
         channel_puts(PM_WRITE, ch, " . ");
-        pp_rec(rest, ch, a, tail, depth + 1);
+        pp_rec(rest, ch, a, tail, depth + 1, path);
       }
       break;
     }
@@ -334,7 +344,9 @@ static void pp_rec(Obj x, Channel* ch, int column, int tail, int depth) {
   channel_puts(PM_WRITE, ch, ")");
 }
 
-void pp_object(Obj x, Channel* ch, int column, int tail) { pp_rec(x, ch, column, tail, 0); }
+void pp_object(Obj x, Channel* ch, int column, int tail) {
+  pp_rec(x, ch, column, tail, 0, cycle_walk_from(nullptr));
+}
 
 void print_error_line(Obj who, const char* message, Obj culprit) {
   Channel* ch = StderrChannel;

@@ -216,9 +216,12 @@ int parse_number(const char* text, int32_t* fixnum, double* flonum) {
     return TOK_FIXNUM;
   }
   p++;
+  // Digits past the first FRACTION_DIGITS_MAX are below what a double holds of the fraction;
+  // taken in, they would make it infinite and the value not a number.
+  constexpr int FRACTION_DIGITS_MAX = 300;
   double fraction = 0.0;
   int digits = 0;
-  for (; *p >= '0' && *p <= '9'; p++) {
+  for (; *p >= '0' && *p <= '9' && digits < FRACTION_DIGITS_MAX; p++) {
     fraction = fraction * 10.0 + (*p - '0');
     digits++;
   }

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""The standard streams when they are not what a terminal gives: standard output that cannot be
-written (/dev/full), and standard input, output or error closed when the program starts.
+"""The standard streams when they are not what a terminal gives: standard output or error that
+cannot be written (/dev/full, a pipe whose reader has gone), and standard input, output or error
+closed when the program starts.
 
 A closed standard descriptor must never be taken by a file the program opens: results, prompts
 and error lines would land in the user's file, or the console would read the script's bytes.
@@ -24,13 +25,19 @@ def closing(fd):
     return lambda: os.close(fd)
 
 
+# Standard output given as a pipe whose reading end is closed before the program starts.
+BROKEN_PIPE = "broken pipe"
+
 # name, files, arguments, input, how the standard streams are set up (stdin, stdout, stderr,
-# or a descriptor to close), and what is expected: status, stdout after the banner (None: not
+# a descriptor to close, environment variables), and what is expected: status, stdout after the banner (None: not
 # checked), stderr, files.
 CASES = [
     ("stdout_on_a_full_device_ends_with_status_2",
      {}, [], b"(print 'result)\n", {"stdout": "/dev/full"},
      2, None, LOST, {}),
+    ("error_lines_lost_on_a_full_stderr_end_with_status_2",
+     {}, [], b"(car 1)\n", {"stderr": "/dev/full"},
+     2, b"=> =1=> \n[VORAL top level]\n=> \n", None, {}),
     ("closed_stdout_is_not_taken_by_a_file",
      {}, [], b"(setq ch (fopen \"mine.txt\" \"w\"))\n(print 'mine ch)\n(fclose ch)\n"
              b"(print 'result)\n(car 1)\n", {"close": 1},
@@ -39,6 +46,14 @@ CASES = [
      {}, [], b"(setq ch (fopen \"mine.txt\" \"w\"))\n(print 'mine ch)\n(car 1)\n(fclose ch)\n",
      {"close": 2},
      0, None, None, {"mine.txt": b"mine\n"}),
+    # The reader of the output has gone: the program ends at its first print, as a broken pipe
+    # ends it, but writes out the file it has open and says that output was lost. A quiet script
+    # run, so that no banner meets the broken pipe before the file is opened.
+    ("closed_pipe_on_stdout_ends_the_program_and_keeps_open_files",
+     {"s.v": b"(setq ch (fopen \"mine.txt\" \"w\"))\n(princ \"kept\" ch)\n"
+             b"(don 3 (print 'result))\n(princ \"never\" ch)\n"},
+     ["s.v"], None, {"stdout": BROKEN_PIPE, "env": {"VORAL_SCRIPT": "1"}},
+     2, b"", LOST, {"mine.txt": b"kept"}),
     # The script is longer than a file's input buffer, so that a console reading the script's
     # descriptor would find the rest of it there.
     ("closed_stdin_does_not_make_the_console_read_the_script",
@@ -60,18 +75,24 @@ def run_case(binary, case):
         env = {k: v for k, v in os.environ.items()
                if k.startswith(("ASAN_", "UBSAN_", "LSAN_", "TSAN_", "PATH", "LANG", "LC_"))}
         env["HOME"] = folder
+        env.update(streams.get("env", {}))
         out_path = os.path.join(folder, "stdout.txt")
         err_path = os.path.join(folder, "stderr.txt")
         with open(out_path, "wb") as out_file, open(err_path, "wb") as err_file, \
                 open(os.devnull, "rb") as no_input:
             stdout_target = out_file
-            if streams.get("stdout"):
+            if streams.get("stdout") == BROKEN_PIPE:
+                reading_end, writing_end = os.pipe()
+                os.close(reading_end)
+                stdout_target = os.fdopen(writing_end, "wb")
+            elif streams.get("stdout"):
                 stdout_target = open(streams["stdout"], "wb")
+            stderr_target = open(streams["stderr"], "wb") if streams.get("stderr") else err_file
             try:
                 proc = subprocess.Popen(
                     [program] + args, cwd=folder, env=env,
                     stdin=subprocess.PIPE if stdin_text is not None else no_input,
-                    stdout=stdout_target, stderr=err_file,
+                    stdout=stdout_target, stderr=stderr_target,
                     preexec_fn=closing(streams["close"]) if "close" in streams else None)
                 if stdin_text is not None:
                     try:
@@ -83,6 +104,8 @@ def run_case(binary, case):
             finally:
                 if stdout_target is not out_file:
                     stdout_target.close()
+                if stderr_target is not err_file:
+                    stderr_target.close()
         problems = []
         if code != status:
             problems.append(f"status {code}, expected {status}")

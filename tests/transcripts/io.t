@@ -331,7 +331,7 @@ nil
 ### writes_that_fail_are_errors_on_their_channel_and_at_fclose
 <<< input
 (setq f (fopen "/dev/full" "w"))
-(print 'short f)
+(protect (print 'short f))
 (protect (fclose f))
 (setq f (fopen "/dev/full" "w"))
 (protect (don 1000 (print "a line of some length to fill the buffer" f)))
@@ -340,7 +340,8 @@ nil
 (stream? f)
 >>> merged
 => <channel:5>
-=> short
+=> ERROR, print: can't write file: <channel:5>
+nil
 => ERROR, fclose: can't write file: <@:5>
 nil
 => <channel:6>

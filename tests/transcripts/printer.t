@@ -164,3 +164,22 @@ g
 => nil
 => t
 => 
+
+### pp_cuts_a_list_where_it_comes_round_to_itself
+<<< input
+(setq c (list 1 2 3))
+(progn (rplaca c c) (rplaca (cddr c) c) t)
+(setq f (fopen "c.txt" 'w))
+(null? (pp c f))
+(fclose f)
+>>> merged
+=> (1 2 3)
+=> t
+=> <channel:5>
+=> nil
+=> t
+=> 
+>>> file c.txt
+(... 
+ 2 
+ ...)

@@ -12,6 +12,13 @@
 => 
 >>> status 3
 
+### exit_with_a_status_the_system_would_read_as_0
+<<< input
+(exit 512)
+>>> merged noeol
+=> 
+>>> status 1
+
 ### exit_needs_an_integer
 <<< input
 (exit 'a)
