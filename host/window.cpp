@@ -81,6 +81,14 @@ extern "C" const char* __lsan_default_options();
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif
 
+#if defined(__SANITIZE_THREAD__)
+// When a connection breaks, Xlib gives the display's internal lock back once more than it took
+// it, in the routine that noticed the break. That is Xlib's own, and harmless: the connection is
+// never used again.
+extern "C" const char* __tsan_default_suppressions();
+extern "C" const char* __tsan_default_suppressions() { return "mutex:libX11.so\n"; }
+#endif
+
 // ---------------------------------------------------------------------------------------------
 // The event forms
 
@@ -571,7 +579,17 @@ static bool start_window_thread() {
   if (ThreadControl.wake_fd < 0) {
     ThreadControl.wake_fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);  // -1: SDL's wait is used
   }
+  // Closing the window may end the process from the window thread as soon as it exists.
+  catch_end_signal();
+  // Signals are the interpreter's: the window thread, and any thread SDL starts from it, block
+  // them all, so that Ctrl-C and the end signal always land on the interpreter thread, and a
+  // write to a broken X connection fails instead of ending the process.
+  sigset_t all;
+  sigset_t previous;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &previous);
   ThreadControl.thread = new std::thread(window_thread_main);
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   std::unique_lock<std::mutex> hold(ThreadControl.lock);
   ThreadControl.changed.wait(hold, [] { return ThreadControl.state != THREAD_STARTING; });
   bool ready = ThreadControl.state == THREAD_READY;
@@ -583,8 +601,6 @@ static bool start_window_thread() {
     return false;
   }
   SurfaceChangedHook = on_surface_changed;
-  // From now on closing the window may end the process from the window thread.
-  catch_end_signal();
   allow_ending_elsewhere(true);
   return true;
 }
