@@ -5,12 +5,15 @@
 //
 // Back ends, chosen when the window is created:
 // - SDL on its own thread (interactive mode): the window thread owns SDL from SDL_Init to
-//   SDL_Quit. It sleeps in SDL's event wait until an event of the window or a wake event comes;
-//   the interpreter thread wakes it (SDL_PushEvent, the one SDL call it makes then) after it
-//   changed the surface or posted a size or show-state request. Closing the window ends the
-//   program: the window thread ends it itself while the interpreter waits for console input,
-//   and otherwise interrupts the interpreter, which ends it at its next step (core/ending.h).
-//   Every way out stops and joins the window thread before the process ends.
+//   SDL_Quit. It sleeps until an event of the window or a wake comes; the interpreter thread
+//   wakes it after it changed the surface or posted a size or show-state request. On X11 the
+//   thread waits on its X connection and an eventfd, which the interpreter writes, so that only
+//   the window thread talks to the X server; elsewhere it sleeps in SDL's event wait and the
+//   interpreter wakes it with SDL_PushEvent (the one SDL call it makes then). Closing the window
+//   (or losing the display) ends the program: the window thread ends it itself while the
+//   interpreter waits for console input, and otherwise interrupts the interpreter, which ends it
+//   at its next step (core/ending.h). Every way out stops and joins the window thread before
+//   the process ends.
 // - SDL on the interpreter thread (run mode): window events are dispatched to the Lisp handlers
 //   while the run loop or wait pumps them; nothing else runs SDL at that time.
 // - Headless, when no display is reachable: the window is only a flag around the surface.
@@ -489,9 +492,17 @@ static void serve_window(Presenter* p) {
   while (!ThreadControl.quit.load()) {
     SDL_Event e;
     if (ThreadControl.x_connection >= 0) {
-      wait_for_connection_or_wake(p->window, timeout);
+      // Events that SDL queued itself (a resize, a restore) are served before any sleep.
+      bool served = false;
       while (!display_lost() && SDL_PollEvent(&e) != 0) {
         serve_interactive_event(e, p);
+        served = true;
+      }
+      if (!served) {
+        wait_for_connection_or_wake(p->window, timeout);
+        while (!display_lost() && SDL_PollEvent(&e) != 0) {
+          serve_interactive_event(e, p);
+        }
       }
     } else {
       int got = timeout < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeout);
