@@ -812,7 +812,7 @@ static void close_window_at_exit() {
     } else {
       stop_window_thread();
     }
-  } else if (Backend == BACKEND_LOCAL && !display_lost()) {  // a lost display: as on the thread
+  } else if (Backend == BACKEND_LOCAL && !display_lost()) {  // as on the thread
     SDL_DestroyWindow(LocalPresenter.window);
     SDL_Quit();
   }

@@ -13,14 +13,15 @@
 //
 // A lost connection (the X server went away): Xlib would end the process on the spot, from
 // whichever thread noticed, with nothing written out. The program's handler says once on
-// standard error that the display was lost; on a watched connection the thread then goes on, every
-// call on the connection returning at once, and display_lost() tells the window code to end the
-// program in order. SDL's other connections are never used by the interpreter thread while the
-// window thread serves the window, so a loss is always noticed on the watched one.
+// standard error that the display was lost; on a watched connection the thread then goes on,
+// every call on the connection returning at once, and display_lost() tells the window code to
+// end the program in order. SDL's other connections are never used by the interpreter thread
+// while the window thread serves the window, so a loss is noticed on the watched one.
 //
 // Invariants:
 // - Every routine here runs on the thread that owns the SDL window (quiet_x_errors: on the thread
-//   about to start SDL); with a window system other than X11 they do nothing.
+//   about to start SDL; display_lost: on any); with a window system other than X11 they do
+//   nothing.
 // - Activation is handed back only within FOCUS_HOLD_MS of a show or restore made by the
 //   program, so a window the user activates deliberately keeps it.
 #pragma once
