@@ -5,12 +5,15 @@
 //
 // Back ends, chosen when the window is created:
 // - SDL on its own thread (interactive mode): the window thread owns SDL from SDL_Init to
-//   SDL_Quit. It sleeps in SDL's event wait until an event of the window or a wake event comes;
-//   the interpreter thread wakes it (SDL_PushEvent, the one SDL call it makes then) after it
-//   changed the surface or posted a size or show-state request. Closing the window ends the
-//   program: the window thread ends it itself while the interpreter waits for console input,
-//   and otherwise interrupts the interpreter, which ends it at its next step (core/ending.h).
-//   Every way out stops and joins the window thread before the process ends.
+//   SDL_Quit. It sleeps until an event of the window or a wake comes; the interpreter thread
+//   wakes it after it changed the surface or posted a size or show-state request. On X11 the
+//   thread waits on its X connection and an eventfd, which the interpreter writes, so that only
+//   the window thread talks to the X server; elsewhere it sleeps in SDL's event wait and the
+//   interpreter wakes it with SDL_PushEvent (the one SDL call it makes then). Closing the window
+//   (or losing the display) ends the program: the window thread ends it itself while the
+//   interpreter waits for console input, and otherwise interrupts the interpreter, which ends it
+//   at its next step (core/ending.h). Every way out stops and joins the window thread before
+//   the process ends.
 // - SDL on the interpreter thread (run mode): window events are dispatched to the Lisp handlers
 //   while the run loop or wait pumps them; nothing else runs SDL at that time.
 // - Headless, when no display is reachable: the window is only a flag around the surface.
@@ -19,7 +22,10 @@
 #include "host/window.h"
 
 #include <SDL.h>
+#include <poll.h>
 #include <pthread.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -76,6 +82,14 @@ extern "C" const char* __lsan_default_suppressions();
 extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
 extern "C" const char* __lsan_default_options();
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+#endif
+
+#if defined(__SANITIZE_THREAD__)
+// When a connection breaks, Xlib gives the display's internal lock back once more than it took
+// it, in the routine that noticed the break. That is Xlib's own, and harmless: the connection is
+// never used again.
+extern "C" const char* __tsan_default_suppressions();
+extern "C" const char* __tsan_default_suppressions() { return "mutex:libX11.so\n"; }
 #endif
 
 // ---------------------------------------------------------------------------------------------
@@ -293,8 +307,15 @@ static void follow_surface_size(SDL_Window* window) {
   }
 }
 
+// Set while a fatal error's pause keeps the window alive. The interpreter cannot go on, so events
+// run no handler then, and closing the window only ends the pause early, keeping the status.
+static bool FatalPause = false;
+
+// Status of a run that lost its display.
+constexpr int DISPLAY_LOST_STATUS = 1;
+
 // Closing the window ends the program normally, on the interpreter thread in run mode.
-[[noreturn]] static void end_program_from_window() { exit_program(0); }
+[[noreturn]] static void end_program_from_window() { exit_program(FatalPause ? 1 : 0); }
 
 // The interpreter thread, which the window thread interrupts to have the program ended.
 static pthread_t InterpreterThread;
@@ -315,8 +336,8 @@ static void catch_end_signal() {
 // The same from the window thread. While the interpreter waits for console input the process
 // ends here and now; otherwise the interpreter is interrupted and ends it at its next step, so
 // that nothing it is changing (a channel's pending output above all) is touched from two threads.
-static void end_program_from_window_thread() {
-  request_end(0);
+static void end_program_from_window_thread(int status) {
+  request_end(status);
   pthread_kill(InterpreterThread, END_SIGNAL);
 }
 
@@ -345,6 +366,11 @@ struct WindowThreadControl {
   std::atomic<bool> wake_pending;  // a wake event is on its way: another one is not needed
   std::mutex wake_lock;            // held while waking, so that no wake meets SDL shutting down
   bool waking_allowed;             // under wake_lock: SDL runs on the window thread
+  // On X11 the window thread waits on its connection and on wake_fd (an eventfd, made once and
+  // kept), so that the interpreter thread never talks to the X server; elsewhere it waits in
+  // SDL's event wait and is woken with an SDL event. Set before waking is allowed.
+  int x_connection = -1;  // -1: SDL's event wait
+  int wake_fd = -1;
   SDL_Window* window;              // the window thread's own
   std::thread* thread;  // never destroyed while joinable: the process may end at any time
 };
@@ -371,10 +397,33 @@ static void wake_window_thread(bool force) {
     return;
   }
   std::lock_guard<std::mutex> hold(ThreadControl.wake_lock);
-  if (ThreadControl.waking_allowed) {
+  if (!ThreadControl.waking_allowed) {
+    return;
+  }
+  if (ThreadControl.x_connection >= 0) {
+    uint64_t one = 1;
+    ssize_t written = write(ThreadControl.wake_fd, &one, sizeof one);  // an eventfd never refuses
+    static_cast<void>(written);
+  } else {
     SDL_Event e{};
     e.type = SDL_USEREVENT;
     SDL_PushEvent(&e);
+  }
+}
+
+// On X11: sleeps until the connection has something to read, a wake comes or timeout_ms have
+// passed (-1: no limit). Once the connection is lost only a wake or the timeout ends it.
+static void wait_for_connection_or_wake(SDL_Window* window, int timeout_ms) {
+  bool lost = display_lost();
+  if (!lost && flush_and_look_for_events(window)) {
+    return;
+  }
+  pollfd fds[2] = {{ThreadControl.wake_fd, POLLIN, 0}, {ThreadControl.x_connection, POLLIN, 0}};
+  if (poll(fds, lost ? 1 : 2, timeout_ms) > 0 && (fds[0].revents & POLLIN) != 0) {
+    uint64_t count = 0;
+    ssize_t got = read(ThreadControl.wake_fd, &count, sizeof count);
+    static_cast<void>(got);  // nonblocking: a wake already taken leaves nothing to read
+    ThreadControl.wake_pending.store(false);  // before the surface is looked at
   }
 }
 
@@ -392,7 +441,7 @@ static void serve_interactive_event(const SDL_Event& e, Presenter* p) {
     return;
   }
   if (e.type == SDL_QUIT) {
-    end_program_from_window_thread();
+    end_program_from_window_thread(0);
     return;
   }
   if (e.type != SDL_WINDOWEVENT) {
@@ -400,7 +449,7 @@ static void serve_interactive_event(const SDL_Event& e, Presenter* p) {
   }
   switch (e.window.event) {
     case SDL_WINDOWEVENT_CLOSE:
-      end_program_from_window_thread();
+      end_program_from_window_thread(0);
       break;
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_RESTORED:
@@ -427,20 +476,48 @@ static void apply_show_request(SDL_Window* window) {
   }
 }
 
-// Serves the window until the thread is asked to end. Between events the thread sleeps in
-// SDL's wait, with a timeout only while a change is waiting for its presentation interval.
+// The display went away: the program is ended, as when the window is closed but with status
+// DISPLAY_LOST_STATUS, and the thread only waits to be stopped.
+static void serve_without_display() {
+  end_program_from_window_thread(DISPLAY_LOST_STATUS);
+  while (!ThreadControl.quit.load()) {
+    wait_for_connection_or_wake(nullptr, -1);
+  }
+}
+
+// Serves the window until the thread is asked to end. Between events the thread sleeps, with a
+// timeout only while a change is waiting for its presentation interval.
 static void serve_window(Presenter* p) {
   int timeout = -1;
   while (!ThreadControl.quit.load()) {
     SDL_Event e;
-    int got = timeout < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeout);
-    if (got != 0) {
-      serve_interactive_event(e, p);
-      while (SDL_PollEvent(&e) != 0) {
+    if (ThreadControl.x_connection >= 0) {
+      // Events that SDL queued itself (a resize, a restore) are served before any sleep.
+      bool served = false;
+      while (!display_lost() && SDL_PollEvent(&e) != 0) {
         serve_interactive_event(e, p);
+        served = true;
       }
-    } else if (timeout < 0) {
-      SDL_Delay(PRESENT_INTERVAL_MS);  // the wait failed: look again later, without spinning
+      if (!served) {
+        wait_for_connection_or_wake(p->window, timeout);
+        while (!display_lost() && SDL_PollEvent(&e) != 0) {
+          serve_interactive_event(e, p);
+        }
+      }
+    } else {
+      int got = timeout < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeout);
+      if (got != 0) {
+        serve_interactive_event(e, p);
+        while (SDL_PollEvent(&e) != 0) {
+          serve_interactive_event(e, p);
+        }
+      } else if (timeout < 0) {
+        SDL_Delay(PRESENT_INTERVAL_MS);  // the wait failed: look again later, without spinning
+      }
+    }
+    if (display_lost()) {
+      serve_without_display();
+      return;
     }
     if (ThreadControl.quit.load()) {
       return;
@@ -451,11 +528,15 @@ static void serve_window(Presenter* p) {
   }
 }
 
-// Closes the window and shuts SDL down, on the window thread.
+// Closes the window and shuts SDL down, on the window thread. With the display gone SDL is left
+// as it is: shutting it down would talk to the server on connections that nobody watches.
 static void close_thread_window() {
   {
     std::lock_guard<std::mutex> hold(ThreadControl.wake_lock);
     ThreadControl.waking_allowed = false;
+  }
+  if (display_lost()) {
+    return;
   }
   if (ThreadControl.window != nullptr) {
     SDL_DestroyWindow(ThreadControl.window);
@@ -483,6 +564,7 @@ static void window_thread_main() {
     return;
   }
   prepare_quiet_window(window);
+  ThreadControl.x_connection = ThreadControl.wake_fd >= 0 ? watch_connection(window) : -1;
   SDL_ShowWindow(window);
   hand_activation_back(window, false);
   ThreadControl.window = window;
@@ -504,7 +586,21 @@ static bool start_window_thread() {
   ThreadControl.quit.store(false);
   ThreadControl.show_request.store(SHOW_NONE);
   ThreadControl.wake_pending.store(false);
+  ThreadControl.x_connection = -1;
+  if (ThreadControl.wake_fd < 0) {
+    ThreadControl.wake_fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);  // -1: SDL's wait is used
+  }
+  // Closing the window may end the process from the window thread as soon as it exists.
+  catch_end_signal();
+  // Signals are the interpreter's: the window thread, and any thread SDL starts from it, block
+  // them all, so that Ctrl-C and the end signal always land on the interpreter thread, and a
+  // write to a broken X connection fails instead of ending the process.
+  sigset_t all;
+  sigset_t previous;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &previous);
   ThreadControl.thread = new std::thread(window_thread_main);
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   std::unique_lock<std::mutex> hold(ThreadControl.lock);
   ThreadControl.changed.wait(hold, [] { return ThreadControl.state != THREAD_STARTING; });
   bool ready = ThreadControl.state == THREAD_READY;
@@ -516,8 +612,6 @@ static bool start_window_thread() {
     return false;
   }
   SurfaceChangedHook = on_surface_changed;
-  // From now on closing the window may end the process from the window thread.
-  catch_end_signal();
   allow_ending_elsewhere(true);
   return true;
 }
@@ -583,6 +677,7 @@ static bool open_local_window() {
     return false;
   }
   LocalPresenter = {window, 0, false, std::chrono::steady_clock::now()};
+  watch_connection(window);
   swallow_creation_events(CREATION_SETTLE_MS);
   present_surface(&LocalPresenter);
   return true;
@@ -625,17 +720,16 @@ static int32_t held_button_code(Uint32 state) {
 // Runs the Lisp handler an event of the run-mode window stands for. A Lisp error in a handler
 // unwinds from here like any other error.
 static void dispatch_run_event(const SDL_Event& e) {
-  if (e.type == SDL_QUIT) {
+  if (e.type == SDL_QUIT ||
+      (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
     end_program_from_window();
   }
-  if (WindowCreating) {
+  if (WindowCreating || FatalPause) {
     return;
   }
   switch (e.type) {
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-          end_program_from_window();
         case SDL_WINDOWEVENT_FOCUS_GAINED:
           eval_event_form(EVENT_GOT_FOCUS);
           break;
@@ -669,6 +763,13 @@ static void dispatch_run_event(const SDL_Event& e) {
   }
 }
 
+// With the display gone the run-mode program ends here, between events.
+static void end_if_display_lost() {
+  if (display_lost()) {
+    exit_program(DISPLAY_LOST_STATUS);
+  }
+}
+
 bool pump_window_event(int timeout_ms) {
   if (Backend != BACKEND_LOCAL) {
     if (timeout_ms > 0) {
@@ -676,9 +777,11 @@ bool pump_window_event(int timeout_ms) {
     }
     return false;
   }
+  end_if_display_lost();
   present_if_changed(&LocalPresenter);
   SDL_Event e;
   int got = timeout_ms > 0 ? SDL_WaitEventTimeout(&e, timeout_ms) : SDL_PollEvent(&e);
+  end_if_display_lost();
   if (got == 0) {
     present_if_changed(&LocalPresenter);
     return false;
@@ -709,7 +812,7 @@ static void close_window_at_exit() {
     } else {
       stop_window_thread();
     }
-  } else if (Backend == BACKEND_LOCAL) {
+  } else if (Backend == BACKEND_LOCAL && !display_lost()) {  // as on the thread
     SDL_DestroyWindow(LocalPresenter.window);
     SDL_Quit();
   }
@@ -830,4 +933,9 @@ void wait_seconds(double s) {
       std::this_thread::sleep_for(std::chrono::milliseconds(INTERRUPT_LOOK_MS));
     }
   }
+}
+
+void fatal_pause(double s) {
+  FatalPause = true;
+  wait_seconds(s);
 }

@@ -45,6 +45,9 @@ void set_window_size(int32_t w, int32_t h);
 void clear_drawing_window();
 // Pauses for s seconds while keeping the window's events flowing.
 void wait_seconds(double s);
+// The pause of a fatal error: the window stays alive, but its events run no handler any more,
+// and closing it ends the process with status 1 at once.
+void fatal_pause(double s);
 // Evaluates one event form (run mode and update).
 Obj eval_event_form(int index);
 // The handler symbol that event form index calls (loopback, paint ...).

@@ -9,7 +9,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <dlfcn.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 
 namespace {
@@ -17,7 +19,9 @@ namespace {
 struct XRoutines {
   bool loaded;
   decltype(&XChangeProperty) change_property;
+  decltype(&XConnectionNumber) connection_number;
   decltype(&XDefaultRootWindow) default_root_window;
+  decltype(&XEventsQueued) events_queued;
   decltype(&XFlush) flush;
   decltype(&XFree) free;
   decltype(&XGetInputFocus) get_input_focus;
@@ -26,6 +30,10 @@ struct XRoutines {
   decltype(&XSendEvent) send_event;
   decltype(&XSetErrorHandler) set_error_handler;
   decltype(&XSetInputFocus) set_input_focus;
+  decltype(&XSetIOErrorHandler) set_io_error_handler;
+  decltype(&XUnlockDisplay) unlock_display;
+  // libX11 1.7 and later; nullptr with an older one, whose lost connections end the process.
+  decltype(&XSetIOErrorExitHandler) set_io_error_exit_handler;
 };
 
 template <typename Routine>
@@ -41,14 +49,19 @@ XRoutines open_x11() {
     return r;
   }
   r.loaded = find_routine(h, "XChangeProperty", &r.change_property) &&
+             find_routine(h, "XConnectionNumber", &r.connection_number) &&
              find_routine(h, "XDefaultRootWindow", &r.default_root_window) &&
+             find_routine(h, "XEventsQueued", &r.events_queued) &&
              find_routine(h, "XFlush", &r.flush) && find_routine(h, "XFree", &r.free) &&
              find_routine(h, "XGetInputFocus", &r.get_input_focus) &&
              find_routine(h, "XGetWindowProperty", &r.get_window_property) &&
              find_routine(h, "XInternAtom", &r.intern_atom) &&
              find_routine(h, "XSendEvent", &r.send_event) &&
              find_routine(h, "XSetErrorHandler", &r.set_error_handler) &&
-             find_routine(h, "XSetInputFocus", &r.set_input_focus);
+             find_routine(h, "XSetInputFocus", &r.set_input_focus) &&
+             find_routine(h, "XSetIOErrorHandler", &r.set_io_error_handler) &&
+             find_routine(h, "XUnlockDisplay", &r.unlock_display);
+  find_routine(h, "XSetIOErrorExitHandler", &r.set_io_error_exit_handler);
   return r;
 }
 
@@ -112,12 +125,51 @@ std::chrono::steady_clock::time_point HoldUntil;
 
 int ignore_x_error(Display*, XErrorEvent*) { return 0; }
 
+std::atomic<bool> ConnectionLost{false};
+
+// A connection broke (the server went away). Said once; Xlib then calls the connection's exit
+// handler.
+int on_lost_connection(Display*) {
+  if (!ConnectionLost.exchange(true)) {
+    static const char message[] = "voral32: lost the connection to the display\n";
+    ssize_t written = write(STDERR_FILENO, message, sizeof message - 1);
+    static_cast<void>(written);  // nothing more can be done about a failed diagnostic
+  }
+  return 0;
+}
+
+// The exit handler of a watched connection: instead of ending the process, it lets the thread go
+// on. Xlib has marked the connection broken, so every later call on it returns at once; the
+// lock that Xlib took for this thread before calling the handlers is given back.
+void keep_running(Display* display, void*) { x11().unlock_display(display); }
+
 }  // namespace
 
 void quiet_x_errors() {
   if (x11().loaded) {
     x11().set_error_handler(ignore_x_error);
+    x11().set_io_error_handler(on_lost_connection);
   }
+}
+
+int watch_connection(SDL_Window* window) {
+  XTarget t;
+  if (!find_target(window, &t) || x11().set_io_error_exit_handler == nullptr) {
+    return -1;
+  }
+  x11().set_io_error_exit_handler(t.display, keep_running, nullptr);
+  return x11().connection_number(t.display);
+}
+
+bool display_lost() { return ConnectionLost.load(); }
+
+bool flush_and_look_for_events(SDL_Window* window) {
+  XTarget t;
+  if (!find_target(window, &t)) {
+    return false;
+  }
+  x11().flush(t.display);
+  return x11().events_queued(t.display, QueuedAlready) > 0;
 }
 
 void remember_active_window(SDL_Window* window) {

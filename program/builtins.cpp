@@ -40,7 +40,7 @@ static void connect_layers() {
   ReleaseChannelHook = close_channel;
   ErrorLineHook = print_error_line;
   FatalLineHook = print_fatal_line;
-  PauseHook = wait_seconds;
+  PauseHook = fatal_pause;
   BreakLoopHook = run_break_loop;
   InterruptTakenHook = console_after_interrupt;
   FlushOutputHook = flush_all_channels;

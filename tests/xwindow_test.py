@@ -8,7 +8,9 @@ for console input or is busy. Ending with the window open never crashes, an idle
 wake the program, and under a window manager (openbox, when installed; its case is skipped
 otherwise) the window leaves the keyboard with the window that had it. The pointer and the
 buttons are worked with xdotool, the screen is read with xwd; the window is closed the way a
-window manager's close button does it, with a WM_DELETE_WINDOW message.
+window manager's close button does it, with a WM_DELETE_WINDOW message. A display that goes
+away (its server killed) ends the program in order too, with status 1 and its files written out,
+and a fatal error in run mode ends it after its pause, however many events arrive meanwhile.
 
 Exits 77 (skipped) when Xvfb, xdotool or xwd is missing or the server does not start.
 """
@@ -528,6 +530,79 @@ def run_mode_calls_handlers_and_closes(binary, display, folder):
         voral.kill()
 
 
+# The display's server is killed while the program draws and writes, in either mode, or while
+# it waits for console input: the program ends with status 1, what it wrote to its file whole.
+DISPLAY_LOSS_PROGRAMS = [
+    ("drawing", "(rectFill 0 0 9 9)\n(print 'busy)\n(don 100000000 (pset 1 1) (princ \"y\" ch))\n"),
+    ("at the console", "(rectFill 0 0 9 9)\n(princ \"y\" ch)\n(print 'busy)\n"),
+    ("in run mode", "(fun loopback () (princ \"y\" ch) (pset 1 1))\n"
+                    "(fun paint () (print 'busy))\n(run)\n"),
+]
+
+
+def losing_the_display_ends_the_program_in_order(binary, display, folder):
+    for what, program in DISPLAY_LOSS_PROGRAMS:
+        server, own_display = start_xvfb()
+        if server is None:
+            raise Skipped("a second Xvfb did not start")
+        voral = Voral(binary, folder, own_display, [],
+                      f'(setq ch (fopen "lost.txt" "w"))\n(princ "start" ch)\n{program}')
+        try:
+            voral.expect("busy")
+            time.sleep(0.3)
+            server.kill()
+            server.wait()
+            status = voral.finish()
+            voral.expect("voral32: lost the connection to the display")
+            if status != 1:
+                raise Failure(f"losing the display {what} gave status {status}")
+            with open(os.path.join(folder, "lost.txt"), "rb") as f:
+                written = f.read()
+            if not written.startswith(b"starty") or written.strip(b"y") != b"start":
+                raise Failure(f"lost.txt holds {written[:80]!r}... ({len(written)} bytes)")
+        except Failure as problem:
+            raise Failure(f"{what}: {problem}\n--- voral32 output:\n{voral.output()}") from None
+        finally:
+            voral.kill()
+            if server.poll() is None:
+                server.kill()
+                server.wait()
+
+
+FATAL_IN_HANDLER = """\
+(setq many nil)
+(don 5000 (setq many (cons 1 many)))
+(fun mouseMove (b x y) (print 'moved) (apply (quote list) many))
+(fun paint () (print 'painted))
+(run)
+"""
+
+
+def fatal_error_in_run_mode_runs_no_more_handlers(binary, display, folder):
+    """The fatal error's pause keeps the window alive but runs no handler: a handler run then
+    would meet the fatal state again, and a stream of events kept the program from ending."""
+    with open(os.path.join(folder, "fatal.v"), "w") as f:
+        f.write(FATAL_IN_HANDLER)
+    voral = Voral(binary, folder, display, ["fatal.v"], "")
+    try:
+        voral.expect("painted")
+        find_window(display, "fatal.v")
+        voral.proc.stdin.close()
+        for step in range(30):
+            xdotool(display, "mousemove", str(20 + step % 2), "30")
+            time.sleep(0.1)
+            if voral.proc.poll() is not None:
+                break
+        status = voral.finish()
+        fatal_lines = voral.output().count("FATAL ERROR: argument stack overflow")
+        if status != 1 or fatal_lines != 1:
+            raise Failure(f"status {status} and {fatal_lines} fatal error lines, expected 1 and 1")
+    except Failure as problem:
+        raise Failure(f"{problem}\n--- voral32 output:\n{voral.output()}") from None
+    finally:
+        voral.kill()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--voral", required=True)
@@ -548,6 +623,8 @@ def main():
                      window_closed_while_busy_ends_the_program,
                      ending_with_the_window_open_never_crashes,
                      idle_window_does_not_wake,
+                     losing_the_display_ends_the_program_in_order,
+                     fatal_error_in_run_mode_runs_no_more_handlers,
                      drawing_keeps_the_keyboard_with_the_terminal):
             folder = tempfile.mkdtemp(prefix="voral-x-")
             try:
