@@ -16,9 +16,9 @@ PermanentCells Permanent;
 Obj Nil;
 int BlockCeiling = DEFAULT_BLOCK_CEILING;
 
-// The block table, kept across init_cells and made larger only when the ceiling has grown.
 uint32_t ListChanges;
 
+// The block table, kept across init_cells and made larger only when the ceiling has grown.
 static Cell** BlockTable;
 static int BlockTableSize;
 

@@ -37,14 +37,13 @@ extern Obj ArgStack[ARG_STACK_SIZE];
 ** Walk positions. Code is list data that a program may change while it runs, so a list cell that
 ** a routine walking code holds between two evaluations (the next argument form, statement or
 ** body form) may be cut loose from every other root by the evaluation in between. Such a
-** routine keeps the cell it holds in its depth's slot of WalkAt (walk_slot, taken once before
-** the walk: each evaluation gives the depth back as it found it), and the collector marks the
-** positions of every depth up to the current one. A slot may still hold the position of a walk
-** that has ended, at worst a cell freed since: the collector passes over free cells.
+** routine keeps the cell it holds in its depth's slot of WalkAt (walk_at, before each
+** evaluation), and the collector marks the positions of every depth up to the current one. A
+** slot may still hold the position of a walk that has ended, at worst a cell freed since: the
+** collector passes over free cells.
 */
 extern Obj WalkAt[EVAL_STACK_SIZE + 1];
-inline Obj* walk_slot() { return &WalkAt[StackPointers.depth + 1]; }
-inline void walk_at(Obj position) { *walk_slot() = position; }
+inline void walk_at(Obj position) { WalkAt[StackPointers.depth + 1] = position; }
 
 struct VarEntry {
   Symbol* symbol;
