@@ -234,8 +234,11 @@ Obj bi_load() {
   bool echo = arg_count() == 2 && arg(1) != Nil;
   Obj files = arg(0);
   if (is_cons(files)) {
-    for (Obj p = files; is_cons(p); p = cdr(p)) {
-      load_file(car(p), echo);
+    // The walk keeps its cell in the argument's slot: a file may cut the rest of the list loose
+    // from everything else, and a collection must not take the cell the walk goes on from.
+    int32_t at = frame_base();
+    for (; is_cons(ArgStack[at]); ArgStack[at] = cdr(ArgStack[at])) {
+      load_file(car(ArgStack[at]), echo);
     }
   } else {
     load_file(files, echo);

@@ -158,6 +158,26 @@ t
 [VORAL top level]
 => 
 
+### load_list_cut_loose_by_its_own_files
+<<< env VORAL_HEAP=1
+<<< file a.v
+(rplacd (cdr files) nil)
+<<< file b.v
+(rplacd files nil)
+(setq i 0)
+(while (< i 200000) (setq junk (list i i i)) (setq i (+ i 1)))
+<<< file c.v
+(princ "c ran") (terpri)
+<<< input
+(setq files (list "a.v" "b.v" "c.v"))
+(load files)
+ files
+>>> merged
+=> ("a.v" "b.v" "c.v")
+=> t
+=> ("a.v")
+=> 
+
 ### eof_read_as_a_form_stops_loading
 <<< file e.v
 (setq a 1)
