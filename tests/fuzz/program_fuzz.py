@@ -1662,10 +1662,12 @@ def generate(seed, avoid, graphics=True):
 # ---------------------------------------------------------------------------------------------
 # Running and the oracle
 
-def run_env(work):
+def run_env(home):
+    """The environment of a run. HOME is one folder for every run and every build, so a program
+    that looks at its name prints the same in each."""
     env = {k: v for k, v in os.environ.items()
            if k.startswith(("PATH", "LANG", "LC_"))}
-    env["HOME"] = work
+    env["HOME"] = home
     env["ASAN_OPTIONS"] = ("detect_leaks=1:allocator_may_return_null=1:abort_on_error=0:"
                            "handle_segv=1:handle_abort=1:detect_stack_use_after_return=0")
     env["UBSAN_OPTIONS"] = "print_stacktrace=1:halt_on_error=1"
@@ -1695,6 +1697,8 @@ class Runner:
             self.name = "%s-%d" % (base, n)
             n += 1
         self.root = root
+        self.home = os.path.join(root, "home")
+        os.makedirs(self.home, exist_ok=True)
         self.timeout = timeout
         bindir = os.path.join(root, "bin-" + self.name)
         os.makedirs(bindir, exist_ok=True)
@@ -1720,7 +1724,7 @@ class Runner:
                 if at_terminal:
                     master, slave = open_raw_terminal()
                 proc = subprocess.Popen([self.binary], stdin=slave if at_terminal else fin,
-                                        stdout=fout, stderr=ferr, cwd=work, env=run_env(work),
+                                        stdout=fout, stderr=ferr, cwd=work, env=run_env(self.home),
                                         start_new_session=True, preexec_fn=limit_output)
                 if at_terminal:
                     feed_terminal(master, slave, data)
