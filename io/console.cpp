@@ -447,6 +447,44 @@ static locale_t make_edit_locale() {
   return locale;
 }
 
+// The keys that terminals send as escape sequences with a number in them. Unbound, the editor
+// would take the sequence's first characters for a key it does not know and insert the rest
+// into the line ("5~" for F5); bound, each moves the cursor as its name says, deletes, or only
+// rings the bell.
+struct KeyBinding {
+  const char* sequence;
+  const char* function;
+};
+static const KeyBinding TerminalKeys[] = {
+    {"\033[1;5C", "em-next-word"},    {"\033[1;3C", "em-next-word"},
+    {"\033[5C", "em-next-word"},      {"\033[1;5D", "ed-prev-word"},
+    {"\033[1;3D", "ed-prev-word"},    {"\033[5D", "ed-prev-word"},
+    {"\033[1;2C", "ed-next-char"},    {"\033[1;2D", "ed-prev-char"},
+    {"\033[1;5A", "ed-prev-history"}, {"\033[1;5B", "ed-next-history"},
+    {"\033[1;2A", "ed-prev-history"}, {"\033[1;2B", "ed-next-history"},
+    {"\033[H", "ed-move-to-beg"},     {"\033OH", "ed-move-to-beg"},
+    {"\033[1~", "ed-move-to-beg"},    {"\033[7~", "ed-move-to-beg"},
+    {"\033[F", "ed-move-to-end"},     {"\033OF", "ed-move-to-end"},
+    {"\033[4~", "ed-move-to-end"},    {"\033[8~", "ed-move-to-end"},
+    {"\033[3~", "ed-delete-next-char"},
+};
+// Insert, Page Up and Down, and F1 to F12: nothing to do, but nothing of them typed either.
+static const char* const IgnoredKeys[] = {
+    "\033[2~",  "\033[5~",  "\033[6~",  "\033OP",   "\033OQ",   "\033OR",   "\033OS",
+    "\033[11~", "\033[12~", "\033[13~", "\033[14~", "\033[15~", "\033[17~", "\033[18~",
+    "\033[19~", "\033[20~", "\033[21~", "\033[23~", "\033[24~", "\033[Z",
+};
+
+static void bind_terminal_keys() {
+  const char* end = nullptr;
+  for (const KeyBinding& k : TerminalKeys) {
+    el_set(Editor, EL_BIND, k.sequence, k.function, end);
+  }
+  for (const char* sequence : IgnoredKeys) {
+    el_set(Editor, EL_BIND, sequence, "ed-unassigned", end);
+  }
+}
+
 static bool start_editor() {
   Editor = el_init("voral32", stdin, stdout, stderr);
   Lines = history_init();
@@ -480,6 +518,7 @@ static bool start_editor() {
   el_set(Editor, EL_BIND, "^I", "voral-complete", end);
   el_set(Editor, EL_BIND, "^R", "em-inc-search-prev", end);
   el_set(Editor, EL_BIND, "^S", "em-inc-search-next", end);
+  bind_terminal_keys();
   el_source(Editor, nullptr);  // the user's own ~/.editrc comes last
   return true;
 }

@@ -106,11 +106,22 @@ def editing_loop_and_interrupts(pane, state):
     pane.keys("Enter")
     pane.wait_last("=> (* 6 7)", "42", "=> ")
 
-    # The line comes back from history and runs again.
-    pane.keys("Up")
-    pane.wait_last("=> (* 6 7)", "42", "=> (* 6 7)")
+    # The keys that terminals send as numbered escape sequences edit the line or do nothing;
+    # none of them leaves characters in it. (* 6 8) becomes (* 7 8).
+    pane.type("(* 6 8)")
+    pane.wait_last("=> (* 6 8)")
+    pane.keys("C-Left", "C-Left", "DC")
+    pane.type("7")
+    pane.keys("F5", "PPage", "IC", "Home", "End", "S-Left", "S-Right", "C-Right")
+    pane.wait_last("=> (* 7 8)")
     pane.keys("Enter")
-    pane.wait_last("=> (* 6 7)", "42", "=> (* 6 7)", "42", "=> ")
+    pane.wait_last("=> (* 7 8)", "56", "=> ")
+
+    # The line comes back from history and runs again.
+    pane.keys("Up", "Up")
+    pane.wait_last("=> (* 7 8)", "56", "=> (* 6 7)")
+    pane.keys("Enter")
+    pane.wait_last("=> (* 7 8)", "56", "=> (* 6 7)", "42", "=> ")
 
     # A program's own prompt, written before it reads, stays on the line being edited.
     pane.type('(progn (princ "Name? ") (read))')
