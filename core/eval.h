@@ -128,7 +128,7 @@ void mark_leaf_operators();
       }
       cond_clause_error(clause);
     }
-    walk_at(p);
+    walk_holding(p, clause);  // the test may replace the clause in the list; its body follows
     Obj value = eval_form(car(clause));
     if (value != Nil) {
       *test = value;

@@ -220,6 +220,9 @@ static size_t mark_from_roots() {
     if (WalkAt[i] != nullptr && first_byte(WalkAt[i]) != TAG_FREE) {
       mark_cell(WalkAt[i]);
     }
+    if (WalkHeld[i] != nullptr && first_byte(WalkHeld[i]) != TAG_FREE) {
+      mark_cell(WalkHeld[i]);
+    }
   }
   for (int32_t i = 0; i <= CatchDepth; i++) {
     mark_cell(CatchTags[i]);

@@ -7,7 +7,7 @@
 // - Roots: the symbol table (object values, kinds SYM_CONSTANT..SYM_FUNCTION, and every property
 //   list), the object values saved on VarStack, ArgStack entries that are not frame marks, the
 //   protection area, the tags of the live catch frames and the throw record; and the forms being
-//   evaluated (the depth frames) with the positions of the walks through code (WalkAt).
+//   evaluated (the depth frames) with the positions of the walks through code (WalkAt, WalkHeld).
 // - Marking uses an explicit stack, so neither long nor deeply nested structures deepen the
 //   machine stack. A cell enters it at most once a collection, and it is kept as large as the
 //   number of cells (blocks and permanent cells), so a collection never asks for memory.

@@ -5,6 +5,7 @@
 StackPointersT StackPointers = {-1, EVAL_STACK_SIZE, -1, -1, -1};
 Obj EvalStack[EVAL_STACK_SIZE];
 Obj WalkAt[EVAL_STACK_SIZE + 1];
+Obj WalkHeld[EVAL_STACK_SIZE + 1];
 Obj ArgStack[ARG_STACK_SIZE];
 VarEntry VarStack[VAR_STACK_SIZE];
 

@@ -39,11 +39,19 @@ extern Obj ArgStack[ARG_STACK_SIZE];
 ** body form) may be cut loose from every other root by the evaluation in between. Such a
 ** routine keeps the cell it holds in its depth's slot of WalkAt (walk_at, before each
 ** evaluation), and the collector marks the positions of every depth up to the current one. A
-** slot may still hold the position of a walk that has ended, at worst a cell freed since: the
-** collector passes over free cells.
+** walk through a list of lists (cond's clauses) that reads the element again after evaluating a
+** form in it (a clause's body follows its test) keeps the element in WalkHeld as well
+** (walk_holding): the form may replace it in the list. A slot may still hold the position of a
+** walk that has ended, at worst a cell freed since: the collector passes over free cells.
 */
 extern Obj WalkAt[EVAL_STACK_SIZE + 1];
+extern Obj WalkHeld[EVAL_STACK_SIZE + 1];
 inline void walk_at(Obj position) { WalkAt[StackPointers.depth + 1] = position; }
+inline void walk_holding(Obj position, Obj element) {
+  int32_t slot = StackPointers.depth + 1;
+  WalkAt[slot] = position;
+  WalkHeld[slot] = element;
+}
 
 struct VarEntry {
   Symbol* symbol;

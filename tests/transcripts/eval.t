@@ -819,6 +819,8 @@ nil
 (setq cl (list '(progn (rplaca (cdr form) 0) (garbage) t) '(progn (rplacd cl nil) (garbage) 'b) ''c))
 (setq form (list 'cond cl))
 (eval form)
+(setq cl (list (list '(progn (rplaca cl 0) (garbage) t) ''kept)))
+(eval (cons 'cond cl))
 (setq form (list 'and '(progn (rplacd form nil) (garbage) t) ''b))
 (eval form)
 (setq form (list 'setq 'x '(progn (rplacd (cdr form) nil) (garbage) 'a) 'y ''b))
@@ -855,6 +857,8 @@ c
 => ((progn (rplaca (cdr form) 0) (garbage) t) (progn (rplacd cl nil) (garbage) 'b) 'c)
 => (cond ((progn (rplaca (cdr form) 0) (garbage) t) (progn (rplacd cl nil) (garbage) 'b) 'c))
 => c
+=> (((progn (rplaca cl 0) (garbage) t) 'kept))
+=> kept
 => (and (progn (rplacd form nil) (garbage) t) 'b)
 => b
 => (setq x (progn (rplacd (cdr form) nil) (garbage) 'a) y 'b)
