@@ -67,6 +67,9 @@ static locale_t make_edit_locale();
 
 void init_console() {
   Interactive = isatty(STDIN_FILENO) == 1;
+  // Ctrl-C at a terminal stops an evaluation (below); without one, SIGINT ends the process as
+  // SIGTERM does, writing out what it has.
+  catch_ending_signals(!Interactive);
   if (!Interactive) {
     return;
   }
@@ -101,6 +104,9 @@ void console_after_interrupt() {
 // belongs to that line: it ends a program in run mode; otherwise it is dropped, because the
 // evaluation it was meant for has finished or is waiting for this very line.
 static void settle_interrupt() {
+  if (ending_signal() != 0) {
+    end_by_signal();  // the interrupt was a signal's that ends the process
+  }
   if (interrupt_pending()) {
     clear_interrupt();
     if (run_mode != 0) {
