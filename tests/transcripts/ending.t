@@ -95,3 +95,21 @@ running
 => 
 >>> file a.txt
 x
+
+### text_lost_when_a_dropped_file_is_closed_makes_the_end_fail
+# The collector closes the channel that nothing reaches; its last text cannot be written, and
+# nobody was told: the end says so.
+<<< env VORAL_HEAP=1
+<<< input
+(princ "x" (fopen "/dev/full" "w"))
+(don 400000 (cons 1 1))
+(print 'on)
+>>> stdout
+=> "x"
+=> nil
+=> on
+on
+=> 
+>>> stderr
+voral32: can't write output
+>>> status 2
