@@ -3,6 +3,7 @@
 
 #include "core/ending.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -33,7 +34,9 @@ static std::thread::id ClaimedBy;
 
 // The signals that end the process. EndSignal is set by their handler, before it wakes the
 // signal thread through WakePipe; once set it never changes.
-static volatile sig_atomic_t EndSignal = 0;
+// Atomic, as the signal thread reads it; a lock-free atomic is safe in a handler too.
+static std::atomic<int> EndSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "EndSignal usable in a signal handler");
 static int WakePipe[2] = {-1, -1};
 static pthread_t SignalThread;
 static bool SignalThreadRuns = false;  // set once, by the interpreter thread, before any end
@@ -122,7 +125,7 @@ void end_by_signal() {
 void allow_ending_elsewhere(bool allowed) { EndingElsewhere = allowed; }
 
 // Whether another thread may end the process while the interpreter waits for console input.
-static bool ending_elsewhere() { return EndingElsewhere || SignalThreadRuns; }
+static bool ending_elsewhere() { return SignalThreadRuns || EndingElsewhere; }
 
 void begin_console_wait() {
   if (!ending_elsewhere()) {
@@ -206,9 +209,8 @@ int ending_signal() { return EndSignal; }
 // Async-signal-safe: whole stores and a write that never blocks.
 static void on_ending_signal(int number) {
   int saved = errno;
-  if (EndSignal == 0) {
-    EndSignal = number;
-  }
+  int none = 0;
+  EndSignal.compare_exchange_strong(none, number);  // the first signal is the one that ends
   request_interrupt();
   char wake = WAKE_SIGNAL;
   ssize_t written = write(WakePipe[1], &wake, 1);  // a full pipe has a wake in it already
@@ -239,7 +241,8 @@ static void* watch_ending_signals(void*) {
       }
     }
     if (end_here) {
-      finish_process(SIGNAL_STATUS_BASE + EndSignal, EndSignal);
+      int number = EndSignal;
+      finish_process(SIGNAL_STATUS_BASE + number, number);
     }
   }
 }

@@ -211,7 +211,9 @@ static void make_parent_folders(char* path) {
 }
 
 // Writes the whole history to a new file and puts it in place, so that an interrupted write
-// never leaves a damaged history. Nothing is reported: history is a comfort, not a duty.
+// never leaves a damaged history; the new file reaches the disk before the rename, or a crash
+// soon after could leave an empty file where the history was. Nothing is reported: history is a
+// comfort, not a duty.
 static void save_history() {
   if (HistoryPath == nullptr) {
     return;
@@ -235,6 +237,7 @@ static void save_history() {
   }
   HistEvent event;
   bool written = history(Lines, &event, H_SAVE_FP, file) >= 0;
+  written = fflush(file) == 0 && fsync(fd) == 0 && written;
   if (fclose(file) != 0) {
     written = false;
   }
