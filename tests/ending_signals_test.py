@@ -49,6 +49,10 @@ CASES = [
     ("term_during_a_wait", signal.SIGTERM, {}, [], {},
      OPEN + b"(progn (print 'busy) (wait 1000))\n" + LATE, b"busy\n", b"", None,
      -signal.SIGTERM, "kept"),
+    # A file name given as None is a FIFO, whose open waits for a writer.
+    ("term_while_opening_a_fifo", signal.SIGTERM, {"fifo": None}, [], {},
+     OPEN + b"(progn (print 'busy) (fopen \"fifo\" \"r\"))\n" + LATE, b"busy\n", b"", None,
+     -signal.SIGTERM, "kept"),
     ("term_in_a_script_run_without_a_console", signal.SIGTERM,
      {"s.v": OPEN + BUSY_LOOP + LATE}, ["s.v"], {"VORAL_SCRIPT": "1"},
      b"", b"busy\n", b"", None, -signal.SIGTERM, "kept"),
@@ -83,6 +87,9 @@ def run_case(binary, case):
         program = os.path.join(folder, "voral32")
         shutil.copy2(binary, program)
         for file_name, text in files.items():
+            if text is None:
+                os.mkfifo(os.path.join(folder, file_name))
+                continue
             with open(os.path.join(folder, file_name), "wb") as f:
                 f.write(text)
         env = {k: v for k, v in os.environ.items()
