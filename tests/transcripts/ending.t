@@ -113,3 +113,34 @@ on
 >>> stderr
 voral32: can't write output
 >>> status 2
+
+### exit_from_a_run_mode_handler_writes_out_open_files
+<<< input
+(stream? (setq a (fopen "a.txt" "w")))
+(fun loopback () (princ "handled" a) (exit 4))
+(run)
+>>> stdout
+=> t
+=> loopback
+=> # Entering run mode...
+>>> file a.txt noeol
+handled
+>>> status 4
+
+### exit_from_a_load_in_the_break_loop_writes_out_open_files
+<<< file inner.v
+(princ "nested" a)
+(exit 5)
+(princ "never" a)
+<<< input
+(stream? (setq a (fopen "a.txt" "w")))
+(car 1)
+(load "inner.v")
+>>> stdout noeol
+=> t
+=> =1=> 
+>>> stderr
+ERROR, car: list expected: 1
+>>> file a.txt noeol
+nested
+>>> status 5
