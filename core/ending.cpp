@@ -32,9 +32,9 @@ static int WantedStatus = 0;
 static bool Claimed = false;          // some thread is ending the process
 static std::thread::id ClaimedBy;
 
-// The signals that end the process. EndSignal is set by their handler, before it wakes the
-// signal thread through WakePipe; once set it never changes.
-// Atomic, as the signal thread reads it; a lock-free atomic is safe in a handler too.
+// The signals that end the process. EndSignal is set by their handler before it wakes the
+// signal thread through WakePipe, and never changes after; an atomic, as the signal thread reads
+// it (a lock-free one is safe in a handler).
 static std::atomic<int> EndSignal{0};
 static_assert(std::atomic<int>::is_always_lock_free, "EndSignal usable in a signal handler");
 static int WakePipe[2] = {-1, -1};
