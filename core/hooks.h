@@ -19,7 +19,8 @@
 inline void* (*ReserveAreaHook)(size_t bytes) = nullptr;
 
 // The collector (io): ends the channel of a channel cell that nothing reaches any more; the
-// result (whether its output was all written) is not needed there. No hook: the record is kept.
+// result (whether its output was all written) is the hook's own concern. No hook: the record is
+// kept.
 inline bool (*ReleaseChannelHook)(Channel* ch) = nullptr;
 
 // Errors (io): writes an error's line "ERROR, who: message: culprit" on the error channel (who

@@ -11,6 +11,9 @@ volatile sig_atomic_t DepthCeiling = EVAL_DEPTH_LIMIT;
 
 void take_interrupt() {
   clear_interrupt();
+  if (ending_signal() != 0) {
+    end_by_signal();
+  }
   int status;
   if (end_requested(&status)) {
     exit_program(status);  // the window was closed while this thread was busy

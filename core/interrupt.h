@@ -7,7 +7,8 @@
 //   entering its frame makes, also takes a waiting interrupt. Only whole stores of one of the two
 //   values are made, so a signal handler may make one at any time.
 // - An interrupt is requested only by the console's Ctrl-C handler (io/console.cpp), which
-//   exists only when standard input is a terminal, and by the window thread's request to end. It
+//   exists only when standard input is a terminal, by the window thread's request to end, and by
+//   the handler of the signals that end the process (core/ending.h). It
 //   is cleared by take_interrupt, and by the console when a line is read: Ctrl-C while a person
 //   is typing only clears the line.
 #pragma once
@@ -24,8 +25,8 @@ inline void request_interrupt() { DepthCeiling = INTERRUPT_CEILING; }
 inline void clear_interrupt() { DepthCeiling = EVAL_DEPTH_LIMIT; }
 inline bool interrupt_pending() { return DepthCeiling < 0; }
 
-// Takes a pending interrupt: when another thread asked for the end, the process ends as asked;
-// in run mode it ends with status 0, as closing the window does; otherwise the error
+// Takes a pending interrupt: when a signal or another thread asked for the end, the process ends
+// as asked; in run mode it ends with status 0, as closing the window does; otherwise the error
 // "interrupted" (who eval) is signalled, which opens the break loop.
 [[noreturn]] void take_interrupt();
 

@@ -180,8 +180,11 @@ void flush_standard_output() {
   }
 }
 
+// Text that was lost when a channel nothing reached was closed, and that no print reported.
+static bool DroppedOutputLost = false;
+
 bool flush_all_channels() {
-  bool whole = true;
+  bool whole = !DroppedOutputLost;
   for (Channel* ch = OpenChannels; ch != nullptr; ch = ch->next_open) {
     if (ch->direction == CHANNEL_INPUT || ch->stream == nullptr) {
       continue;
@@ -302,5 +305,14 @@ bool close_channel(Channel* ch) {
   free(ch->out_buffer);
   free(ch->buffer);
   free(ch);
+  return whole;
+}
+
+bool release_dropped_channel(Channel* ch) {
+  bool reported = ch->write_failed;
+  bool whole = close_channel(ch);
+  if (!whole && !reported) {
+    DroppedOutputLost = true;
+  }
   return whole;
 }

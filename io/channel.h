@@ -96,6 +96,10 @@ void channel_flush(Channel* ch);
 // and the file closed, then the record is freed. The standard channels are only flushed and stay
 // open. False when a write to the channel failed, now or earlier: data was lost.
 bool close_channel(Channel* ch);
+// close_channel for a channel that nothing reaches any more, as the collector ends it. Nobody is
+// left to be told of a failure then: text lost there, unless a print has signalled its loss
+// already, makes the next flush_all_channels answer false.
+bool release_dropped_channel(Channel* ch);
 bool is_standard_channel(const Channel* ch);
 // Whether the record ch, whose id was noted while it was open, is open still. ch itself is not
 // read, so it may be a record that has been closed and freed since.
@@ -105,7 +109,8 @@ void flush_standard_output();
 // For every way out of the process: writes out the pending output of every open output channel
 // as it stands (an unfinished line without a newline added, as the C library does at exit) and
 // flushes its stream. False when text is lost at this flush (a failure that a print has already
-// signalled to the program is not counted again).
+// signalled to the program is not counted again), or was lost unreported when a dropped channel
+// was closed.
 bool flush_all_channels();
 // True once a write to the standard output or standard error stream has failed (a full disk,
 // /dev/full, a closed pipe): the process must not end with status 0.

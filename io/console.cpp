@@ -67,6 +67,9 @@ static locale_t make_edit_locale();
 
 void init_console() {
   Interactive = isatty(STDIN_FILENO) == 1;
+  // Ctrl-C at a terminal stops an evaluation (below); without one, SIGINT ends the process as
+  // SIGTERM does, writing out what it has.
+  catch_ending_signals(!Interactive);
   if (!Interactive) {
     return;
   }
@@ -101,6 +104,9 @@ void console_after_interrupt() {
 // belongs to that line: it ends a program in run mode; otherwise it is dropped, because the
 // evaluation it was meant for has finished or is waiting for this very line.
 static void settle_interrupt() {
+  if (ending_signal() != 0) {
+    end_by_signal();  // the interrupt was a signal's that ends the process
+  }
   if (interrupt_pending()) {
     clear_interrupt();
     if (run_mode != 0) {
@@ -205,7 +211,9 @@ static void make_parent_folders(char* path) {
 }
 
 // Writes the whole history to a new file and puts it in place, so that an interrupted write
-// never leaves a damaged history. Nothing is reported: history is a comfort, not a duty.
+// never leaves a damaged history; the new file reaches the disk before the rename, or a crash
+// soon after could leave an empty file where the history was. Nothing is reported: history is a
+// comfort, not a duty.
 static void save_history() {
   if (HistoryPath == nullptr) {
     return;
@@ -229,6 +237,7 @@ static void save_history() {
   }
   HistEvent event;
   bool written = history(Lines, &event, H_SAVE_FP, file) >= 0;
+  written = fflush(file) == 0 && fsync(fd) == 0 && written;
   if (fclose(file) != 0) {
     written = false;
   }

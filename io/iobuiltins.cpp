@@ -17,23 +17,31 @@
 #include "io/reader.h"
 
 /*
-** fopen that Ctrl-C can stop: opening a FIFO waits for its other end, and the console's handler
-** has blocking calls restarted. For the open the handler is put in without SA_RESTART, so that
-** an interrupt makes the open fail with EINTR and is then taken as at any safe point.
+** fopen that Ctrl-C and the signals that end the process can stop: opening a FIFO waits for its
+** other end, and their handlers have blocking calls restarted. For the open each handler is put
+** in without SA_RESTART, so that a signal makes the open fail with EINTR and is then taken as at
+** any safe point.
 */
 static FILE* open_stream(const char* name, const char* mode) {
-  struct sigaction previous {};
-  sigaction(SIGINT, nullptr, &previous);
-  bool handled = previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN &&
-                 (previous.sa_flags & SA_SIGINFO) == 0;
-  if (handled) {
-    struct sigaction interrupting = previous;
-    interrupting.sa_flags &= ~SA_RESTART;
-    sigaction(SIGINT, &interrupting, nullptr);
+  const int numbers[] = {SIGINT, SIGTERM, SIGHUP};
+  constexpr int COUNT = sizeof numbers / sizeof numbers[0];
+  struct sigaction previous[COUNT] = {};
+  bool handled[COUNT] = {};
+  for (int i = 0; i < COUNT; i++) {
+    sigaction(numbers[i], nullptr, &previous[i]);
+    handled[i] = previous[i].sa_handler != SIG_DFL && previous[i].sa_handler != SIG_IGN &&
+                 (previous[i].sa_flags & SA_SIGINFO) == 0;
+    if (handled[i]) {
+      struct sigaction interrupting = previous[i];
+      interrupting.sa_flags &= ~SA_RESTART;
+      sigaction(numbers[i], &interrupting, nullptr);
+    }
   }
   FILE* stream = interrupt_pending() ? nullptr : open_channel_file(name, mode);
-  if (handled) {
-    sigaction(SIGINT, &previous, nullptr);
+  for (int i = 0; i < COUNT; i++) {
+    if (handled[i]) {
+      sigaction(numbers[i], &previous[i], nullptr);
+    }
   }
   if (stream == nullptr) {
     check_interrupt();

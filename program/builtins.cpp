@@ -37,7 +37,7 @@ static_assert(std::string_view(BUILTINS[CORE_BUILTIN_COUNT - 1].name) == "load" 
 // Every service the lower layers ask of the higher ones, in one place.
 static void connect_layers() {
   ReserveAreaHook = reserve_huge_area;
-  ReleaseChannelHook = close_channel;
+  ReleaseChannelHook = release_dropped_channel;
   ErrorLineHook = print_error_line;
   FatalLineHook = print_fatal_line;
   PauseHook = fatal_pause;

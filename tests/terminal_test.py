@@ -14,6 +14,7 @@ Exits 77 (skipped) when tmux is missing.
 import argparse
 import os
 import shutil
+import signal
 import stat
 import subprocess
 import sys
@@ -45,13 +46,13 @@ class Pane:
             raise Failure(f"tmux {' '.join(args)}: {result.stderr.decode(errors='replace')}")
         return result.stdout.decode(errors="replace")
 
-    def start(self, term="xterm"):
+    def start(self, term="xterm", after=""):
         # A server of its own for every run: a server being shut down must not be reached.
         self.starts += 1
         self.socket = os.path.join(self.work, f"tmux{self.starts}.socket")
         # The shell shares the terminal's process group: it must outlive Ctrl-C to report the
         # status. A trap that does nothing leaves the default handling to voral32.
-        command = f"trap : INT; TERM={term} ./voral32; echo EXIT=$?; sleep 600"
+        command = f"trap : INT; TERM={term} ./voral32; echo EXIT=$?; {after}sleep 600"
         self.tmux("new-session", "-d", "-x", "120", "-y", "50", "-c", self.work, command)
 
     def stop(self):
@@ -60,6 +61,17 @@ class Pane:
         subprocess.run(["tmux", "-S", self.socket, "kill-server"], env=self.env,
                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL)
+
+    def program_pid(self):
+        """The process id of voral32, the child of the pane's shell."""
+        shell = self.tmux("display-message", "-p", "#{pane_pid}").strip()
+        for task in os.listdir(f"/proc/{shell}/task"):
+            with open(f"/proc/{shell}/task/{task}/children") as f:
+                for child in f.read().split():
+                    with open(f"/proc/{child}/comm") as g:
+                        if g.read().strip() == "voral32":
+                            return int(child)
+        raise Failure("voral32 is not running in the pane")
 
     def lines(self):
         text = self.tmux("capture-pane", "-p", "-S", "-1000")
@@ -256,6 +268,30 @@ def end_of_input_without_editing(pane, state):
     pane.stop()
 
 
+def a_signal_while_a_line_is_edited_ends_in_order(pane, state):
+    # SIGTERM and SIGHUP while the editor has the terminal: the open file gets its pending text,
+    # the terminal gets back its modes, and the program dies of the signal.
+    for number in (signal.SIGTERM, signal.SIGHUP):
+        out = os.path.join(pane.work, "sig.txt")
+        if os.path.exists(out):
+            os.remove(out)
+        pane.start(after="stty -a | tr ' ;' '\\n\\n' | grep -x -e -icanon -e -echo; echo MODES; ")
+        pane.wait_last("=> ")
+        pane.type('(setq ch (fopen "sig.txt" "w"))')
+        pane.keys("Enter")
+        pane.type('(princ "kept" ch)')
+        pane.keys("Enter")
+        pane.wait_last('=> (princ "kept" ch)', '"kept"', "=> ")
+        pane.type("(car")
+        pane.wait_last("=> (car")
+        os.kill(pane.program_pid(), number)
+        pane.wait_last(f"EXIT={128 + number}", "MODES")
+        pane.stop()
+        with open(out) as f:
+            if f.read() != "kept":
+                raise Failure(f"signal {number}: sig.txt does not hold the pending text")
+
+
 def interrupts_end_every_loop(pane, state):
     # Loops whose forms are all atoms, go loops that jump without leaving their prog, and an
     # open that waits for a FIFO's writer: Ctrl-C ends each at its next step, and each opens one
@@ -308,7 +344,8 @@ def main():
         pane = Pane(work, env)
         for case in (editing_loop_and_interrupts, history_across_runs_and_run_mode,
                      completion_and_end_of_input, end_of_input_without_editing,
-                     interrupts_end_every_loop):
+                     interrupts_end_every_loop,
+                     a_signal_while_a_line_is_edited_ends_in_order):
             try:
                 case(pane, state)
                 passed += 1

@@ -19,6 +19,7 @@ import ctypes
 import os
 import queue
 import shutil
+import signal
 import struct
 import subprocess
 import sys
@@ -333,6 +334,34 @@ def ending_with_the_window_open_never_crashes(binary, display, folder):
             voral.kill()
 
 
+def a_signal_with_the_window_open_ends_in_order(binary, display, folder):
+    """SIGTERM while the window thread runs: at the prompt (the signal's thread ends the program)
+    and while printing (the interpreter does); the window thread is stopped on the way and the
+    file keeps every line, with the text still pending in its channel."""
+    for what, busy in [("at the prompt", "(print 'ready)"),
+                       ("printing", "(progn (print 'ready) (while t (print 'x ch)))")]:
+        voral = Voral(binary, folder, display, [],
+                      '(setq ch (fopen "sig.txt" "w"))\n(princ "start" ch)\n'
+                      f"(rectFill 0 0 9 9)\n{busy}\n")
+        try:
+            voral.expect("ready")
+            find_window(display, "main")
+            time.sleep(0.3)
+            voral.proc.send_signal(signal.SIGTERM)
+            status = voral.finish()
+            if status != -signal.SIGTERM:
+                raise Failure(f"SIGTERM {what} gave status {status}")
+            with open(os.path.join(folder, "sig.txt"), "rb") as f:
+                written = f.read()
+            rest = written[len(b"start"):]
+            if not written.startswith(b"start") or rest != b"x\n" * (len(rest) // 2):
+                raise Failure(f"sig.txt holds {written[:80]!r}... ({len(written)} bytes)")
+        except Failure as problem:
+            raise Failure(f"{what}: {problem}\n--- voral32 output:\n{voral.output()}") from None
+        finally:
+            voral.kill()
+
+
 IDLE_SECONDS = 5
 
 
@@ -622,6 +651,7 @@ def main():
                      run_mode_calls_handlers_and_closes,
                      window_closed_while_busy_ends_the_program,
                      ending_with_the_window_open_never_crashes,
+                     a_signal_with_the_window_open_ends_in_order,
                      idle_window_does_not_wake,
                      losing_the_display_ends_the_program_in_order,
                      fatal_error_in_run_mode_runs_no_more_handlers,

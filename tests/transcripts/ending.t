@@ -95,3 +95,52 @@ running
 => 
 >>> file a.txt
 x
+
+### text_lost_when_a_dropped_file_is_closed_makes_the_end_fail
+# The collector closes the channel that nothing reaches; its last text cannot be written, and
+# nobody was told: the end says so.
+<<< env VORAL_HEAP=1
+<<< input
+(princ "x" (fopen "/dev/full" "w"))
+(don 400000 (cons 1 1))
+(print 'on)
+>>> stdout
+=> "x"
+=> nil
+=> on
+on
+=> 
+>>> stderr
+voral32: can't write output
+>>> status 2
+
+### exit_from_a_run_mode_handler_writes_out_open_files
+<<< input
+(stream? (setq a (fopen "a.txt" "w")))
+(fun loopback () (princ "handled" a) (exit 4))
+(run)
+>>> stdout
+=> t
+=> loopback
+=> # Entering run mode...
+>>> file a.txt noeol
+handled
+>>> status 4
+
+### exit_from_a_load_in_the_break_loop_writes_out_open_files
+<<< file inner.v
+(princ "nested" a)
+(exit 5)
+(princ "never" a)
+<<< input
+(stream? (setq a (fopen "a.txt" "w")))
+(car 1)
+(load "inner.v")
+>>> stdout noeol
+=> t
+=> =1=> 
+>>> stderr
+ERROR, car: list expected: 1
+>>> file a.txt noeol
+nested
+>>> status 5

@@ -98,6 +98,14 @@ static void write_line(const char* text, size_t length) {
   }
 }
 
+// Writes out and closes standard output: some file systems report a failed write only when the
+// file is closed.
+static void finish_output() {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0 || std::fclose(stdout) != 0) {
+    fail_to_write();
+  }
+}
+
 // Why a line cannot be encoded, or nullptr when it can.
 static const char* unencodable(const std::string& line) {
   if (line.size() > ENCODE_MAX) {
@@ -154,18 +162,14 @@ int main(int argc, char** argv) {
     const char* why = unencodable(line);
     if (why != nullptr) {
       std::fclose(in.file);
-      if (std::fflush(stdout) != 0) {
-        fail_to_write();
-      }
+      finish_output();
       std::fprintf(stderr, "veil: %s: line %lu %s and cannot be encoded\n", argv[2], number, why);
       return STATUS_UNENCODABLE;
     }
     encode_piece(line, &out);
   }
   std::fclose(in.file);
-  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-    fail_to_write();
-  }
+  finish_output();
   // A file that opens but cannot be read (a folder, a failing disk) counts as unreadable.
   return r == LINE_READ_ERROR ? STATUS_UNREADABLE : 0;
 }

@@ -1,0 +1,147 @@
+#!/usr/bin/env python3
+"""Signals that end voral32: SIGTERM, SIGHUP, and SIGINT when standard input is not a terminal.
+However busy the program is (waiting for console input, evaluating, pausing in wait, loading a
+script), the end is the orderly one: the text still pending in an open file is written out and
+nothing read after the signal is evaluated; then the process dies of the signal itself. A signal
+that was ignored when the program started stays ignored.
+    python3 ending_signals_test.py --voral build/voral32
+"""
+import argparse
+import os
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+TIMEOUT = 60
+
+# Opens a file and leaves a text in its channel, without a newline, so that only the end of the
+# process can write it out.
+OPEN = b'(setq ch (fopen "out.txt" "w"))\n(princ "kept" ch)\n'
+# Evaluated only when the signal was not taken.
+LATE = b'(princ "-late" ch)\n'
+BUSY_LOOP = b"(progn (print 'busy) (while t 1))\n"
+
+# name, signal, files, arguments, environment, input before the signal, the output that shows
+# the program is where the signal is meant to meet it, input after the signal, a signal ignored
+# from the start, and what is expected: the status (negative: the signal that ended the process)
+# and the text of out.txt.
+CASES = [
+    ("term_at_the_prompt", signal.SIGTERM, {}, [], {},
+     OPEN + b"(print 'ready)\n", b"ready\n=> ", LATE, None, -signal.SIGTERM, "kept"),
+    ("hangup_at_the_prompt", signal.SIGHUP, {}, [], {},
+     OPEN + b"(print 'ready)\n", b"ready\n=> ", LATE, None, -signal.SIGHUP, "kept"),
+    ("interrupt_from_a_pipe_at_the_prompt", signal.SIGINT, {}, [], {},
+     OPEN + b"(print 'ready)\n", b"ready\n=> ", LATE, None, -signal.SIGINT, "kept"),
+    ("term_in_the_break_loop", signal.SIGTERM, {}, [], {},
+     OPEN + b"(car 'ready)\n", b"=1=> ", LATE, None, -signal.SIGTERM, "kept"),
+    ("term_in_run_mode", signal.SIGTERM, {}, [], {},
+     OPEN + b"(run)\n" + LATE, b"# Entering run mode...\n", b"", None, -signal.SIGTERM,
+     "kept"),
+    # Lines already sent stay unread: the evaluation ends at its next step.
+    ("term_while_evaluating", signal.SIGTERM, {}, [], {},
+     OPEN + BUSY_LOOP + LATE, b"busy\n", b"", None, -signal.SIGTERM, "kept"),
+    ("interrupt_from_a_pipe_while_evaluating", signal.SIGINT, {}, [], {},
+     OPEN + BUSY_LOOP + LATE, b"busy\n", b"", None, -signal.SIGINT, "kept"),
+    ("term_during_a_wait", signal.SIGTERM, {}, [], {},
+     OPEN + b"(progn (print 'busy) (wait 1000))\n" + LATE, b"busy\n", b"", None,
+     -signal.SIGTERM, "kept"),
+    # A file name given as None is a FIFO, whose open waits for a writer.
+    ("term_while_opening_a_fifo", signal.SIGTERM, {"fifo": None}, [], {},
+     OPEN + b"(progn (print 'busy) (fopen \"fifo\" \"r\"))\n" + LATE, b"busy\n", b"", None,
+     -signal.SIGTERM, "kept"),
+    ("term_in_a_script_run_without_a_console", signal.SIGTERM,
+     {"s.v": OPEN + BUSY_LOOP + LATE}, ["s.v"], {"VORAL_SCRIPT": "1"},
+     b"", b"busy\n", b"", None, -signal.SIGTERM, "kept"),
+    ("term_in_a_nested_load", signal.SIGTERM,
+     {"s.v": OPEN + b"(load \"inner.v\")\n" + LATE, "inner.v": BUSY_LOOP}, ["s.v"], {},
+     b"", b"busy\n", b"", None, -signal.SIGTERM, "kept"),
+    # Started with SIGHUP ignored (nohup): it changes nothing, and the run goes on.
+    ("an_ignored_hangup_stays_ignored", signal.SIGHUP, {}, [], {},
+     OPEN + b"(print 'ready)\n", b"ready\n=> ", LATE + b"(exit 3)\n", signal.SIGHUP,
+     3, "kept-late"),
+]
+
+
+def read_until(proc, marker, deadline):
+    seen = b""
+    while marker not in seen:
+        left = deadline - time.monotonic()
+        if left <= 0 or not select.select([proc.stdout], [], [], left)[0]:
+            return seen, False
+        chunk = os.read(proc.stdout.fileno(), 4096)
+        if not chunk:
+            return seen, False
+        seen += chunk
+    return seen, True
+
+
+def run_case(binary, case):
+    (name, number, files, args, env_extra, before, marker, after, ignored, status,
+     kept) = case
+    folder = tempfile.mkdtemp(prefix="voral-signals-")
+    try:
+        program = os.path.join(folder, "voral32")
+        shutil.copy2(binary, program)
+        for file_name, text in files.items():
+            if text is None:
+                os.mkfifo(os.path.join(folder, file_name))
+                continue
+            with open(os.path.join(folder, file_name), "wb") as f:
+                f.write(text)
+        env = {k: v for k, v in os.environ.items()
+               if k.startswith(("ASAN_", "UBSAN_", "LSAN_", "PATH", "LANG", "LC_"))}
+        env.update(HOME=folder, **env_extra)
+
+        def ignore():
+            if ignored is not None:
+                signal.signal(ignored, signal.SIG_IGN)
+
+        proc = subprocess.Popen([program] + args, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, cwd=folder, env=env, preexec_fn=ignore)
+        proc.stdin.write(before)
+        proc.stdin.flush()
+        seen, ready = read_until(proc, marker, time.monotonic() + TIMEOUT)
+        if not ready:
+            proc.kill()
+            proc.communicate()
+            return [f"{name}: {marker!r} never came; the output was:\n{seen.decode('latin-1')}"]
+        time.sleep(0.1)  # a blocking read or the loop is under way
+        proc.send_signal(number)
+        try:
+            _, err = proc.communicate(after, timeout=TIMEOUT)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.communicate()
+            return [f"{name}: the program did not end"]
+        problems = []
+        if proc.returncode != status:
+            problems.append(f"{name}: status {proc.returncode}, expected {status}; "
+                            f"stderr:\n{err.decode('latin-1')}")
+        path = os.path.join(folder, "out.txt")
+        text = open(path).read() if os.path.exists(path) else None
+        if text != kept:
+            problems.append(f"{name}: out.txt holds {text!r}, expected {kept!r}")
+        return problems
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--voral", required=True)
+    options = parser.parse_args()
+    problems = []
+    for case in CASES:
+        problems += run_case(options.voral, case)
+    for problem in problems:
+        print(problem)
+    print(f"{len(CASES) - len({p.split(':')[0] for p in problems})}/{len(CASES)} cases pass")
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
