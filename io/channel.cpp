@@ -136,6 +136,15 @@ int channel_getc(Channel* ch) {
   if (c == EOF) {
     return -1;
   }
+  if (c == '\r' && !ch->binary) {
+    int next = getc(ch->stream);
+    if (next == '\n') {
+      return '\n';
+    }
+    if (next != EOF) {
+      ungetc(next, ch->stream);
+    }
+  }
   return c;
 }
 

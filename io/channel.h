@@ -57,6 +57,7 @@ struct Channel {
   char* buffer;            // the current input line
   uint8_t direction;
   FILE* stream;
+  bool binary;  // opened with a mode holding b: a CR LF pair is read as the two bytes it is
   int32_t id;  // identity number shown by the printer
   TokenArea token;
   char* out_buffer;      // output written and not yet handed to the stream
@@ -82,7 +83,9 @@ void init_standard_channels();
 FILE* open_channel_file(const char* name, const char* mode);
 // The next byte of the channel's source, 0..255, or -1 at end of input or on a read error. The
 // stdin channel reads through the console (io/console.h), where a byte 0xFF counts as the end;
-// in a file it is a byte like any other.
+// in a file it is a byte like any other. A file read in text mode (every channel but one opened
+// with a b in its mode) gives a CR LF line end as one newline, so a script written with either
+// line end reads alike; a carriage return anywhere else is a byte like any other.
 int channel_getc(Channel* ch);
 // Formats as printf does (one integer "%d", "%1d", "%02d" ... or one text "%s", as a rule) and
 // handles the text by mode. Texts of any length are written whole. Returns the formatted length

@@ -11,6 +11,7 @@
 #include "io/console.h"
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <clocale>
 #include <cstdlib>
@@ -64,6 +65,7 @@ static bool LineBeingEdited;    // the editor has the terminal in its own modes
 static void on_interrupt(int) { request_interrupt(); }
 
 static locale_t make_edit_locale();
+static int read_terminal_char(EditLine*, wchar_t* out);
 
 void init_console() {
   Interactive = isatty(STDIN_FILENO) == 1;
@@ -510,6 +512,7 @@ static bool start_editor() {
   const char* end = nullptr;
   el_set(Editor, EL_EDITOR, "emacs");
   el_set(Editor, EL_PROMPT, current_prompt);
+  el_set(Editor, EL_GETCFN, read_terminal_char);
   el_set(Editor, EL_HIST, history, Lines);
   // Ctrl-C and Ctrl-Z reach the editor as keys while a line is typed; between lines the terminal
   // turns them into signals again.
@@ -548,9 +551,101 @@ static bool redrawable(const char* text) {
   return width >= 0 && width < columns;
 }
 
-static void keep_line(const char* text, size_t n) {
-  text_set(&Line, text, n);
-  if (n == 0 || text[n - 1] != '\n') {
+// ---------------------------------------------------------------------------------------------
+// Bytes outside the terminal's encoding
+
+// The editor works on characters of the terminal's encoding, and its own reader drops every byte
+// that begins none (a Latin-1 or Shift-JIS byte at a UTF-8 terminal). Such a byte goes through
+// the editor as a private-use character instead, and comes back as the byte it was.
+constexpr wchar_t RAW_BYTE_BASE = 0xF700;  // U+F700 + b stands for the byte b
+
+static bool is_raw_byte(wchar_t c) { return c >= RAW_BYTE_BASE && c <= RAW_BYTE_BASE + 0xff; }
+
+static char HeldBytes[MB_LEN_MAX];  // read ahead: they begin the next character
+static size_t HeldCount;
+
+// The next byte from the terminal, 0..255; -1 at end of input, -2 on a read error or a Ctrl-C
+// sent as a signal (errno tells). Any other signal (a resize, a continue after a stop) has been
+// dealt with by the editor's own handler, and the read goes on.
+static int next_terminal_byte() {
+  if (HeldCount > 0) {
+    int b = static_cast<unsigned char>(HeldBytes[0]);
+    HeldCount--;
+    memmove(HeldBytes, HeldBytes + 1, HeldCount);
+    return b;
+  }
+  for (;;) {
+    unsigned char b;
+    ssize_t got = read(STDIN_FILENO, &b, 1);
+    if (got == 1) {
+      return b;
+    }
+    if (got == 0) {
+      return -1;
+    }
+    if (errno != EINTR || interrupt_pending()) {
+      return -2;
+    }
+  }
+}
+
+// The editor's character reader: 1 with a character in *out, 0 at end of input, -1 on error.
+static int read_terminal_char(EditLine*, wchar_t* out) {
+  char bytes[MB_LEN_MAX];
+  size_t n = 0;
+  for (;;) {
+    int b = next_terminal_byte();
+    if (b < 0) {
+      if (n == 0) {
+        *out = L'\0';
+        return b == -1 ? 0 : -1;
+      }
+      break;  // a character cut short: its bytes stand alone
+    }
+    bytes[n++] = static_cast<char>(b);
+    mbstate_t state{};
+    size_t r = mbrtowc(out, bytes, n, &state);
+    if (r == static_cast<size_t>(-2) && n < sizeof bytes) {
+      continue;  // a character of several bytes, not complete yet
+    }
+    if (r != static_cast<size_t>(-1) && r != static_cast<size_t>(-2)) {
+      return 1;
+    }
+    break;
+  }
+  // The first byte begins no character: it goes on its own, and the bytes after it are read
+  // again, ahead of any held before.
+  *out = static_cast<wchar_t>(RAW_BYTE_BASE + static_cast<unsigned char>(bytes[0]));
+  memmove(HeldBytes + (n - 1), HeldBytes, HeldCount);
+  memcpy(HeldBytes, bytes + 1, n - 1);
+  HeldCount += n - 1;
+  return 1;
+}
+
+// Keeps the edited line, count characters, in Line as the bytes that were typed, with a
+// newline; and in *shown as the editor's own text, in which a raw byte is its stand-in (the
+// form history keeps, so that a line recalled comes back as it was typed).
+static void keep_line(const wchar_t* text, int count, TextBuffer* shown) {
+  text_clear(&Line);
+  text_clear(shown);
+  mbstate_t state{};
+  for (int i = 0; i < count; i++) {
+    char bytes[MB_LEN_MAX];
+    size_t n = wcrtomb(bytes, text[i], &state);
+    for (size_t k = 0; n != static_cast<size_t>(-1) && k < n; k++) {
+      text_add(shown, bytes[k]);
+      if (!is_raw_byte(text[i])) {
+        text_add(&Line, bytes[k]);
+      }
+    }
+    if (is_raw_byte(text[i])) {
+      text_add(&Line, static_cast<char>(text[i] - RAW_BYTE_BASE));
+    }
+  }
+  if (shown->length > 0 && shown->text[shown->length - 1] == '\n') {
+    shown->text[--shown->length] = '\0';
+  }
+  if (Line.length == 0 || Line.text[Line.length - 1] != '\n') {
     text_add(&Line, '\n');
   }
   LinePosition = 0;
@@ -583,12 +678,12 @@ static void read_edited_line() {
     el_resize(Editor);  // the terminal may have changed its size since the last line
     tcgetattr(STDIN_FILENO, &ModesBeforeEditing);
     int count = 0;
-    const char* text = nullptr;
+    const wchar_t* text = nullptr;
     LineBeingEdited = true;
     for (;;) {
       errno = 0;
       begin_console_wait();
-      text = el_gets(Editor, &count);
+      text = el_wgets(Editor, &count);
       int failure = errno;
       end_console_wait();
       if (text != nullptr || count != -1 || failure != EINTR) {
@@ -604,10 +699,9 @@ static void read_edited_line() {
     if (text == nullptr || count <= 0) {
       ConsoleEnded = true;
     } else {
-      keep_line(text, static_cast<size_t>(count));
-      Line.text[Line.length - 1] = '\0';
-      remember(Line.text);
-      Line.text[Line.length - 1] = '\n';
+      static TextBuffer shown;
+      keep_line(text, count, &shown);
+      remember(shown.text);
     }
   }
   if (outer != static_cast<locale_t>(0)) {

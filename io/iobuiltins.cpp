@@ -76,7 +76,9 @@ Obj bi_fopen() {
   if (mode[0] == 'r') {
     direction = mode[1] == '\0' ? CHANNEL_INPUT : CHANNEL_BOTH;
   }
-  return make_channel(new_channel(stream, direction));
+  Channel* ch = new_channel(stream, direction);
+  ch->binary = strchr(mode, 'b') != nullptr;
+  return make_channel(ch);
 }
 
 // (fclose channel) -> t

@@ -94,7 +94,10 @@ static int next_char(Channel* ch) {
     ch->length = static_cast<uint16_t>(ch->length + 2);
     ch->buffer[ch->length] = '\0';
     if (ch->length > 2 && console_dialogue()) {
-      fprintf(stdout, "==> %s\n", ch->buffer);
+      // The line as it stands, every byte of it, in the form "==> %s\n".
+      fputs("==> ", stdout);
+      fwrite(ch->buffer, 1, ch->length, stdout);
+      fputc('\n', stdout);
       fflush(stdout);
     }
   }
@@ -117,15 +120,23 @@ static bool is_sjis_lead(int c) {
   return (b >= 0x81 && b <= 0x9f) || (b >= 0xe0 && b <= 0xfc);
 }
 
+// A string or a symbol name is a text ended by a 0 byte, so a 0 byte in source cannot be part
+// of one. Meeting one inside a token is the token's error: the text before it is the culprit,
+// and the rest of the line is given up, as when the line ends too early.
+[[noreturn]] static void broken_token(Channel* ch, int error_index) {
+  abandon_line(ch);
+  signal_error(SymRead, error_index, scratch_string(ch->token.spelling.text));
+}
+
 static uint16_t scan_string(Channel* ch) {
   TokenArea* t = &ch->token;
   text_clear(&t->spelling);
   int c = next_char(ch);
-  while (c != '"' && c != '\n' && c != -1) {
+  while (c != '"' && c != '\n' && c != -1 && c != 0) {
     if (is_sjis_lead(c)) {
       token_add(t, c);
       c = next_char(ch);
-      if (c == -1) {
+      if (c == -1 || c == 0) {
         break;
       }
       token_add(t, c);  // a trail byte is taken whatever it is
@@ -134,7 +145,7 @@ static uint16_t scan_string(Channel* ch) {
     }
     if (c == '\\') {
       c = next_char(ch);
-      if (c == -1) {
+      if (c == -1 || c == 0) {
         break;
       }
       if (c == '\n') {
@@ -150,8 +161,7 @@ static uint16_t scan_string(Channel* ch) {
     c = next_char(ch);
   }
   if (c != '"') {
-    abandon_line(ch);
-    signal_error(SymRead, ERR_BROKEN_STRING, scratch_string(t->spelling.text));
+    broken_token(ch, ERR_BROKEN_STRING);
   }
   next_char(ch);
   return TOK_STRING;
@@ -162,10 +172,10 @@ static uint16_t scan_quoted_symbol(Channel* ch) {
   text_clear(&t->spelling);
   token_add(t, '|');
   int c = next_char(ch);
-  while (c != '|' && c != '\n' && c != -1) {
+  while (c != '|' && c != '\n' && c != -1 && c != 0) {
     if (c == '\\') {
       c = next_char(ch);
-      if (c == -1) {
+      if (c == -1 || c == 0) {
         break;
       }
     }
@@ -174,8 +184,7 @@ static uint16_t scan_quoted_symbol(Channel* ch) {
   }
   token_add(t, '|');
   if (c != '|') {
-    abandon_line(ch);
-    signal_error(SymRead, ERR_BROKEN_ATOM, scratch_string(t->spelling.text));
+    broken_token(ch, ERR_BROKEN_ATOM);
   }
   next_char(ch);
   return TOK_SYMBOL;
@@ -295,6 +304,9 @@ static uint16_t next_token(Channel* ch) {
     TokenArea* t = &ch->token;
     text_clear(&t->spelling);
     while (!ends_atom(c)) {
+      if (c == 0) {
+        broken_token(ch, ERR_BROKEN_ATOM);
+      }
       token_add(t, c);
       c = next_char(ch);
     }

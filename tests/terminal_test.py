@@ -7,7 +7,8 @@ Ctrl-C (an endless loop is interrupted into the break loop, where the session go
 the line is cleared; in run mode the program ends with status 0), Ctrl-D at an empty prompt
 (at a break level it leaves that level and the console reads on; at the top level the program
 ends with status 0) and Tab completion of symbol names (a builtin, the user's own definition,
-and a listing when several names match).
+and a listing when several names match), and bytes that are no character of the terminal's
+encoding kept in the line.
 
 Exits 77 (skipped) when tmux is missing.
 """
@@ -251,6 +252,27 @@ def completion_and_end_of_input(pane, state):
     pane.stop()
 
 
+def bytes_outside_the_encoding_pass_the_editor(pane, state):
+    # At a UTF-8 terminal a Latin-1 byte begins no character; the line keeps it all the same,
+    # and a byte that begins a character left unfinished stands alone before the next one.
+    pane.start()
+    pane.wait_last("=> ")
+    pane.type('(setq s "a')
+    pane.tmux("send-keys", "-H", "e9")
+    pane.type('b\u20ac")')
+    pane.keys("Enter")
+    pane.wait("the value", lambda lines: lines[-1] == "=>" and lines[-2].startswith('"ab'))
+    pane.type("(list (strlen s) (strpeek s 1) (strpeek s 2))")
+    pane.keys("Enter")
+    pane.wait_last("(6 -23 98)", "=> ")
+    pane.type('(strlen "')
+    pane.tmux("send-keys", "-H", "c3")
+    pane.type('x")')
+    pane.keys("Enter")
+    pane.wait_last("2", "=> ")
+    pane.stop()
+
+
 def end_of_input_without_editing(pane, state):
     # A terminal the editor does not know: the terminal's own Ctrl-D, one level at a time too.
     pane.start(term="dumb")
@@ -343,7 +365,8 @@ def main():
                 env[name] = os.environ[name]
         pane = Pane(work, env)
         for case in (editing_loop_and_interrupts, history_across_runs_and_run_mode,
-                     completion_and_end_of_input, end_of_input_without_editing,
+                     completion_and_end_of_input, bytes_outside_the_encoding_pass_the_editor,
+                     end_of_input_without_editing,
                      interrupts_end_every_loop,
                      a_signal_while_a_line_is_edited_ends_in_order):
             try:

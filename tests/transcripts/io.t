@@ -319,6 +319,38 @@ same-line
 next-line
 => 
 
+### crlf_line_ends_read_as_one_newline_except_in_binary_mode
+<<< file crlf.v
+(setq l (list 1
+
+  2))
+(setq s "ab\
+ cd")
+<<< file t.txt
+a
+bc
+<<< file l.txt
+(1
+
+ 2)
+<<< input
+(load "crlf.v")
+(list l s)
+(setq c (fopen "t.txt" "r"))
+(list (getc c) (getc c) (getc c) (getc c) (getc c) (getc c) (getc c))
+(list (read (fopen "l.txt" "r")) (read (fopen "l.txt" "rb")))
+>>> merged
+=> t
+=> ((1 2) "ab
+ cd")
+=> <channel:6>
+=> ("a" "
+" "b" "" "c" "
+" nil)
+=> ==> ()
+((1 2) (1 nil 2))
+=> 
+
 ### byte_ff_in_a_file_is_a_byte_like_any_other
 <<< file ff.v
 (setq s "aÿb")
