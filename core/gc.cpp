@@ -221,6 +221,15 @@ static size_t mark_from_roots() {
       mark_cell(WalkAt[i]);
     }
   }
+  for (int32_t i = 0; i < LoweredCount; i++) {  // given up by the depth limit, not yet done with
+    for (int32_t k = 0; k < Lowered[i].count; k++) {
+      mark_cell(Lowered[i].forms[k]);
+      Obj walk = Lowered[i].walks[k];
+      if (walk != nullptr && first_byte(walk) != TAG_FREE) {
+        mark_cell(walk);
+      }
+    }
+  }
   for (int32_t i = 0; i <= CatchDepth; i++) {
     mark_cell(CatchTags[i]);
   }
