@@ -202,3 +202,23 @@ ERROR, go: no such label: loop
 =1=> 
 [VORAL top level]
 => 
+
+### return_from_the_break_loop_into_a_prog_past_the_depth_limit
+<<< input
+(fun r (n) (setq mx n) (prog () (cond ((< n 200) (r (1+ n)))) (cond ((eq n (- mx 1)) (ss 5))) (return n)))
+(r 0)
+(return 'back)
+(car 1)
+>>> merged
+=> r
+=> ERROR, eval: eval depth over 100
+=1=> [105] (prog nil (cond ((< n 200) (r (1+ n)))) <**> (return n))
+[104] (r (1+ n))
+[103] (cond ((< n 200) (r (1+ n))))
+[102] (prog nil <**> (cond ((eq n (- mx 1)) (ss 5))) (return n))
+[101] (r (1+ n))
+0
+=> ERROR, car: list expected: 1
+=2=> 
+[VORAL top level]
+=> 
