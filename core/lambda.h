@@ -16,13 +16,15 @@
 #include "core/stack.h"
 #include "core/symbol.h"
 
-// Checks a parameter list and returns its length; a dotted tail is ignored.
+// Checks a parameter list and returns its length; a dotted tail is ignored. The count stops at
+// ARG_STACK_SIZE, more arguments than any frame holds: a longer list, or a circular one, then
+// meets "incorrect number of arguments" as a long one would, instead of a count without end.
 inline int count_parameters(Obj params) {
   if (params != Nil && !is_cons(params)) {
     signal_error(SymEval, ERR_BAD_PARAMETERS, params);
   }
   int n = 0;
-  for (Obj p = params; is_cons(p); p = cdr(p)) {
+  for (Obj p = params; is_cons(p) && n < ARG_STACK_SIZE; p = cdr(p)) {
     Obj s = car(p);
     if (!is_symbol(s) || symbol_kind(s) == SYM_CONSTANT) {
       signal_error(SymEval, ERR_BAD_PARAMETERS, s);

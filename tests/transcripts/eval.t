@@ -174,6 +174,28 @@ ERROR, lambda: incorrect number of arguments
 [VORAL top level]
 => 
 
+### a_circular_parameter_list_ends_in_an_argument_count_error
+<<< input
+(setq c0 (list 'a 'b))
+(progn (rplacd (cdr c0) c0) t)
+(funcall (list 'lambda c0 1) 1)
+(apply (list 'lambda c0 1) '(1 2))
+(eval (list (list 'lambda c0 'a) 1 2))
+(list a)
+>>> merged
+=> (a b)
+=> t
+=> ERROR, lambda: incorrect number of arguments
+=1=> ERROR, lambda: incorrect number of arguments
+=2=> ERROR, lambda: incorrect number of arguments
+=3=> ERROR, eval: unbound symbol: a
+=4=> nil
+=3=> nil
+=2=> nil
+=1=> 
+[VORAL top level]
+=> 
+
 ### undefined_functions
 <<< input
 (zork 1)
