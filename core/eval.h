@@ -117,9 +117,13 @@ void mark_leaf_operators();
 
 // The chosen clause of cond: the first whose test gives a value other than nil, that value
 // going to *test; nullptr when there is none. A clause that is not a list is reported by
-// cond_clause_error (nil is passed over). Every evaluation of cond chooses here.
+// cond_clause_error (nil is passed over). Every evaluation of cond chooses here. The clause whose
+// test runs is kept in a protected slot besides the walk position: the test may cut it from its
+// list cell, and its forms are read afterwards.
 [[noreturn]] void cond_clause_error(Obj clause);
 [[gnu::always_inline]] inline Obj cond_choose(Obj clauses, Obj* test) {
+  protect(Nil);
+  int32_t slot = protect_mark();
   for (Obj p = clauses; is_cons(p); p = cdr(p)) {
     Obj clause = car(p);
     if (!is_cons(clause)) {
@@ -129,6 +133,7 @@ void mark_leaf_operators();
       cond_clause_error(clause);
     }
     walk_at(p);
+    EvalStack[slot] = clause;
     Obj value = eval_form(car(clause));
     if (value != Nil) {
       *test = value;

@@ -860,6 +860,10 @@ nil
 (v 1 0)
 (setq form (list 'store '(v (progn (rplacd (cdr form) nil) (garbage) 0)) ''c))
 (list (eval form) v)
+(setq form (list 'cond (list '(progn (rplaca (cdr form) 0) (garbage) t) '(garbage) ''d)))
+(eval form)
+(setq form (list 'prog () (list 'cond (list '(progn (rplaca (cdr (caddr form)) 0) (garbage) t) '(garbage) '(return 'e)))))
+(eval form)
 >>> merged
 => garbage
 => (lambda nil (progn (rplacd (cdr code) nil) (garbage) 'b) (print 'c))
@@ -896,6 +900,10 @@ c
 => b
 => (store (v (progn (rplacd (cdr form) nil) (garbage) 0)) 'c)
 => (c [c [b nil]])
+=> (cond ((progn (rplaca (cdr form) 0) (garbage) t) (garbage) 'd))
+=> d
+=> (prog nil (cond ((progn (rplaca (cdr (caddr form)) 0) (garbage) t) (garbage) (return 'e))))
+=> e
 => 
 
 ### a_parameter_list_changed_by_the_arguments_is_bound_as_it_stands_then
