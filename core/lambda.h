@@ -66,8 +66,10 @@ inline Obj lambda_body(Obj f) { return is_cons(cdr(f)) ? cdr(cdr(f)) : Nil; }
 }
 
 // bind_parameters for a list that may have changed since count_parameters counted n parameters
-// in it (the arguments evaluated meanwhile changed a list or made a constant): read as it stands,
-// each element checked again, and its length still n (core/eval.cpp).
+// in it (the arguments evaluated meanwhile changed a list or made a constant): the lambda list's
+// parameters read as they stand, each element checked again, and their number still n
+// (core/eval.cpp). The list counted is not read again: the change may have cut it loose from
+// everything the collector sees.
 void bind_changed_parameters(Obj params, int n, int32_t base);
 
 // Undoes bind_parameters: the newest n VarStack entries, newest first.
@@ -92,7 +94,7 @@ template <int MODE>
     signal_arg_count(SymLambda);
   }
   if (MODE == CALL_FORM && ListChanges != changes) [[unlikely]] {
-    bind_changed_parameters(params, n, base);
+    bind_changed_parameters(lambda_params(f), n, base);  // the list counted may be cut loose
   } else {
     bind_parameters(params, n, base);
   }

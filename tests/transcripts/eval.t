@@ -928,3 +928,27 @@ nil
 => (2)
 => (nil nil)
 => 
+
+### a_parameter_list_replaced_by_the_arguments_is_read_from_the_lambda_list_through_collections
+<<< env VORAL_HEAP=1
+<<< input
+(fun garbage () (don 70000 (cons 1 2)) 'done)
+(setq lam (list 'lambda (list 'a) '(list q)))
+(eval (list lam '(progn (rplaca (cdr lam) (list 'q)) (garbage) 1)))
+(setq lam (list 'lambda (list 'a 'b) '(list a b)))
+(protect (eval (list lam '(progn (rplaca (cdr lam) nil) (garbage) 1) 2)))
+(setq lam (list 'lambda (list 'a) '(list a)))
+(protect (eval (list lam '(progn (rplaca (cdr lam) (list 5)) (garbage) 1))))
+(list (bound? 'a) (bound? 'q))
+>>> merged
+=> garbage
+=> (lambda (a) (list q))
+=> (1)
+=> (lambda (a b) (list a b))
+=> ERROR, lambda: incorrect number of arguments
+nil
+=> (lambda (a) (list a))
+=> ERROR, eval: bad parameter(s): 5
+nil
+=> (nil nil)
+=> 
