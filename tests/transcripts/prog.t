@@ -222,3 +222,81 @@ ERROR, go: no such label: loop
 =2=> 
 [VORAL top level]
 => 
+
+### code_cut_loose_past_the_depth_limit_survives_the_break_loop_that_returns_to_it
+<<< env VORAL_HEAP=1
+<<< input
+(fun garbage () (don 70000 (cons 1 2)) 'done)
+(fun pad (n) (cond ((> n 0) (pad (- n 1))) (t (eval code))))
+(fun r (n) (prog () (r (+ n 1))))
+(setq code '(progn (print 'first) (progn (rplacd (cdr code) nil) (r 0)) (print 'second) 'third))
+(pad 46)
+(progn (setq code nil) (garbage) (setq junk nil) (don 20000 (setq junk (cons 'zz junk))) (return 'back))
+(reset)
+(setq code '(progn (print 'first) (progn (rplacd (cdr code) nil) (r 0)) (print 'second) 'third))
+(pad 47)
+(progn (setq code nil) (garbage) (setq junk nil) (don 20000 (setq junk (cons 'zz junk))) (return 'back))
+(reset)
+(setq code '(progn (print 'first) (progn (rplacd (cdr code) nil) (r 0)) (print 'second) 'third))
+(pad 48)
+(progn (setq code nil) (garbage) (setq junk nil) (don 20000 (setq junk (cons 'zz junk))) (return 'back))
+(reset)
+(setq code '(progn (print 'first) (progn (rplacd (cdr code) nil) (r 0)) (print 'second) 'third))
+(pad 49)
+(progn (setq code nil) (garbage) (setq junk nil) (don 20000 (setq junk (cons 'zz junk))) (return 'back))
+(reset)
+(setq code '(progn (print 'first) (progn (rplacd (cdr code) nil) (r 0)) (print 'second) 'third))
+(pad 50)
+(progn (setq code nil) (garbage) (setq junk nil) (don 20000 (setq junk (cons 'zz junk))) (return 'back))
+(reset)
+(setq code '(progn (print 'first) (progn (rplacd (cdr code) nil) (r 0)) (print 'second) 'third))
+(pad 51)
+(progn (setq code nil) (garbage) (setq junk nil) (don 20000 (setq junk (cons 'zz junk))) (return 'back))
+(reset)
+>>> merged
+=> garbage
+=> pad
+=> r
+=> (progn (print 'first) (progn (rplacd (cdr code) nil) (r 0)) (print 'second) 'third)
+=> first
+ERROR, eval: eval depth over 100
+=1=> second
+third
+=> 
+[VORAL top level]
+=> (progn (print 'first) (progn (rplacd (cdr code) nil) (r 0)) (print 'second) 'third)
+=> first
+ERROR, eval: eval depth over 100
+=1=> second
+third
+=> 
+[VORAL top level]
+=> (progn (print 'first) (progn (rplacd (cdr code) nil) (r 0)) (print 'second) 'third)
+=> first
+ERROR, eval: eval depth over 100
+=1=> second
+third
+=> 
+[VORAL top level]
+=> (progn (print 'first) (progn (rplacd (cdr code) nil) (r 0)) (print 'second) 'third)
+=> first
+ERROR, eval: eval depth over 100
+=1=> second
+third
+=> 
+[VORAL top level]
+=> (progn (print 'first) (progn (rplacd (cdr code) nil) (r 0)) (print 'second) 'third)
+=> first
+ERROR, eval: eval depth over 100
+=1=> second
+third
+=> 
+[VORAL top level]
+=> (progn (print 'first) (progn (rplacd (cdr code) nil) (r 0)) (print 'second) 'third)
+=> first
+ERROR, eval: eval depth over 100
+=1=> second
+third
+=> 
+[VORAL top level]
+=> 
