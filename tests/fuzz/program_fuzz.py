@@ -1585,7 +1585,7 @@ class Gen:
         its old value again: the program ends with status 97 otherwise. The forms call no
         builtin that the other statements may redefine (car, list, 1+, if ...)."""
         gc = self.chance(0.4)
-        k = self.r.randint(0, 9)
+        k = self.r.randint(0, 10)
         resume = None
         if k == 0:
             exit_, wrap = ["out", "7", Q("fze")], lambda f: ["try", f, Q("fze")]
@@ -1606,8 +1606,10 @@ class Gen:
         elif k == 8:
             exit_ = ["out", "7", Q("fze")]
             wrap = lambda f: ["try", ["cons", f, ["fzgc"]], Q("fze")]
-        else:
+        elif k == 9:
             exit_, wrap = ["protect", ["return", "7"], "t"], lambda f: ["prog", [], f]
+        else:
+            exit_, wrap = ["protect", "1", ["out", "7", Q("fze")]], lambda f: ["try", f, Q("fze")]
         x = ["progn", ["fzgc"], exit_] if gc else exit_
         shapes = [
             [["lambda", ["bx"], ["fzgc"], x], "1"],
