@@ -53,7 +53,42 @@ static bool catches(Obj catch_tag, Obj thrown) {
   return is_cons(catch_tag) && member_eq(thrown, catch_tag);
 }
 
-static void restore_frame(const CatchFrame* frame) {
+LoweredFrames Lowered[CATCH_STACK_SIZE + 1];
+int32_t LoweredCount = 0;
+
+void lower_depth(int32_t depth) {
+  if (LoweredCount >= CATCH_STACK_SIZE + 1) {
+    fatal_error(ErrorTable[ERR_EVAL_STACK_OVERFLOW]);  // each break level makes a catch frame
+  }
+  LoweredFrames* r = &Lowered[LoweredCount++];
+  r->catch_depth = CatchDepth;
+  r->from = depth + 1;
+  r->count = 0;
+  for (int32_t d = depth + 1; d <= StackPointers.depth && r->count < LOWERED_SPAN; d++) {
+    r->forms[r->count] = EvalStack[d];
+    r->walks[r->count] = WalkAt[d + 1];
+    r->held[r->count] = WalkHeld[d + 1];
+    r->count++;
+  }
+  StackPointers.depth = depth;
+}
+
+// Puts back the depth frames and walk positions up to `depth` that were given up while the
+// catch frame `index` was live, and ends their records. The oldest record is applied last: it
+// holds what those depths held when the frame resumed was made.
+static void restore_lowered(int32_t index, int32_t depth) {
+  while (LoweredCount > 0 && Lowered[LoweredCount - 1].catch_depth >= index) {
+    const LoweredFrames* r = &Lowered[--LoweredCount];
+    for (int32_t k = 0; k < r->count && r->from + k <= depth; k++) {
+      EvalStack[r->from + k] = r->forms[k];
+      WalkAt[r->from + k + 1] = r->walks[k];
+      WalkHeld[r->from + k + 1] = r->held[k];
+    }
+  }
+}
+
+static void restore_frame(const CatchFrame* frame, int32_t index) {
+  restore_lowered(index, frame->saved.depth);
   unwind_bindings(frame->saved.var);
   StackPointers.depth = frame->saved.depth;
   StackPointers.protect = frame->saved.protect;
@@ -87,14 +122,14 @@ static Obj run_protected(CatchRoutine routine, void* context, Obj tag, bool inte
   }
   Obj thrown = car(ThrowRecord);
   if (catches(tag, thrown)) {
-    restore_frame(frame);
+    restore_frame(frame, index);
     CatchDepth = index - 1;
     return cdr(ThrowRecord);
   }
   if (index == 0) {
     signal_error(SymTry, ERR_NO_CATCH, thrown);
   }
-  restore_frame(frame);
+  restore_frame(frame, index);
   CatchDepth = index - 1;
   if (intercept) {
     *passing = true;
@@ -197,7 +232,30 @@ Obj bi_out() {
   throw_to(arg(0), arg_count() == 2 ? arg(1) : Nil);
 }
 
-// (protect form [quiet]) -> (value), or nil when an error occurred
+// What protect's catch routine evaluates: the quiet form, then the protected form.
+struct ProtectRun {
+  Obj args;      // the argument list: (form [quiet])
+  bool started;  // the protected form has begun; an error before it is not this protect's
+};
+
+static Obj protect_forms(void* context) {
+  ProtectRun* run = static_cast<ProtectRun*>(context);
+  Obj rest = cdr(run->args);
+  Obj quiet = is_cons(rest) ? eval_form(car(rest)) : Nil;
+  PrintFlag = quiet == Nil ? 1 : 0;
+  ErrorFlag = 0;
+  run->started = true;
+  return eval_form(car(run->args));
+}
+
+/*
+** (protect form [quiet]) -> (value), or nil when an error occurred
+**
+** The quiet form is evaluated with the protect flag already set, but under the frame: however
+** the two evaluations are left, the flags are given back before anything else runs. An error
+** in the quiet form is not this protect's to catch: it goes on outward, as it would have without
+** the frame, with the error flag still set.
+*/
 Obj bi_protect() {
   Obj args = special_args();
   int n = special_length(args);
@@ -208,15 +266,17 @@ Obj bi_protect() {
   int saved_print = PrintFlag;
   int saved_error = ErrorFlag;
   ProtectFlag = 1;
-  Obj quiet = n == 2 ? eval_form(car(cdr(args))) : Nil;
-  PrintFlag = quiet == Nil ? 1 : 0;
-  ErrorFlag = 0;
+  ProtectRun run = {args, false};
   bool passing = false;
-  Obj r = run_protected(eval_context, car(args), ErrorTag, true, &passing);
+  Obj r = run_protected(protect_forms, &run, ErrorTag, true, &passing);
   int failed = ErrorFlag;
   ProtectFlag = saved_protect;
   PrintFlag = saved_print;
   ErrorFlag = saved_error;
+  if (!passing && !run.started) {
+    ErrorFlag = 1;  // the quiet form's error, caught here only on its way out
+    passing = true;
+  }
   if (passing) {
     continue_throw();
   }

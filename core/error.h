@@ -27,6 +27,29 @@ extern int32_t CatchDepth;
 // The throw in progress: car is the tag, cdr the value.
 extern Obj ThrowRecord;
 
+/*
+** Depth frames given up for the break loop. The depth limit lowers the eval depth below forms
+** that are still being evaluated, so that the break loop has room; the break loop's own frames
+** and walk positions then overwrite theirs. A throw from the break loop may resume one of those
+** forms (a return or go to a prog among them, an out to a try), so lower_depth keeps what it
+** gives up, as a root of the collector, and resuming a frame made before the lowering puts it
+** back. A record belongs to the catch frames from CatchDepth at its making outward: restoring
+** any of them ends it.
+*/
+constexpr int LOWERED_SPAN = 16;  // more than the depth limit ever gives up at once
+struct LoweredFrames {
+  int32_t catch_depth;  // CatchDepth when the depth was lowered
+  int32_t from;         // the first depth given up
+  int32_t count;        // how many, from `from` on
+  Obj forms[LOWERED_SPAN];  // EvalStack[from + k]
+  Obj walks[LOWERED_SPAN];  // WalkAt[from + k + 1], the walk position of that depth
+  Obj held[LOWERED_SPAN];   // WalkHeld[from + k + 1], the element that walk holds
+};
+extern LoweredFrames Lowered[CATCH_STACK_SIZE + 1];
+extern int32_t LoweredCount;
+// Lowers the eval depth to `depth` (below the current one), keeping the frames given up.
+void lower_depth(int32_t depth);
+
 // Flags of the error machinery.
 extern int PrintFlag;
 extern int ProtectFlag;

@@ -59,7 +59,7 @@ Obj frame_to_list() {
 }
 
 void eval_depth_exceeded() {
-  StackPointers.depth -= 11;  // leave room for the break loop to evaluate
+  lower_depth(StackPointers.depth - 11);  // leave room for the break loop to evaluate
   signal_error(SymEval, ERR_EVAL_TOO_DEEP, nullptr);
 }
 
@@ -220,7 +220,7 @@ static Obj quoted_argument(Obj form) {
 // against the depth limit here. As at the limit itself, room is left for the break loop.
 [[noreturn]] static void function_forms_too_deep() {
   if (StackPointers.depth > EVAL_DEPTH_LIMIT - 11) {
-    StackPointers.depth = EVAL_DEPTH_LIMIT - 11;
+    lower_depth(EVAL_DEPTH_LIMIT - 11);
   }
   signal_error(SymEval, ERR_EVAL_TOO_DEEP, nullptr);
 }

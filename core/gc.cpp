@@ -182,6 +182,14 @@ static int cells_in_use(int b) {
   return (b == Heap.current_block && !Heap.frozen) ? Heap.used : BLOCKSIZE;
 }
 
+// A walk position: empty until its depth is first walked, and after its walk has ended possibly
+// a cell freed since, which is passed over.
+static void mark_walk_position(Obj position) {
+  if (position != nullptr && first_byte(position) != TAG_FREE) {
+    mark_cell(position);
+  }
+}
+
 /*
 ** Marks from the roots, clears the marks of the cells that are never swept, closes the channels
 ** nothing reaches, and returns the number of cells in the swept blocks that are not marked: the
@@ -217,11 +225,14 @@ static size_t mark_from_roots() {
     mark_cell(EvalStack[i]);
   }
   for (int32_t i = 0; i <= StackPointers.depth + 1; i++) {
-    if (WalkAt[i] != nullptr && first_byte(WalkAt[i]) != TAG_FREE) {
-      mark_cell(WalkAt[i]);
-    }
-    if (WalkHeld[i] != nullptr && first_byte(WalkHeld[i]) != TAG_FREE) {
-      mark_cell(WalkHeld[i]);
+    mark_walk_position(WalkAt[i]);
+    mark_walk_position(WalkHeld[i]);
+  }
+  for (int32_t i = 0; i < LoweredCount; i++) {  // given up by the depth limit, not yet done with
+    for (int32_t k = 0; k < Lowered[i].count; k++) {
+      mark_cell(Lowered[i].forms[k]);
+      mark_walk_position(Lowered[i].walks[k]);
+      mark_walk_position(Lowered[i].held[k]);
     }
   }
   for (int32_t i = 0; i <= CatchDepth; i++) {

@@ -16,13 +16,15 @@
 #include "core/stack.h"
 #include "core/symbol.h"
 
-// Checks a parameter list and returns its length; a dotted tail is ignored.
+// Checks a parameter list and returns its length; a dotted tail is ignored. The count stops at
+// ARG_STACK_SIZE, more arguments than any frame holds: a longer list, or a circular one, then
+// meets "incorrect number of arguments" as a long one would, instead of a count without end.
 inline int count_parameters(Obj params) {
   if (params != Nil && !is_cons(params)) {
     signal_error(SymEval, ERR_BAD_PARAMETERS, params);
   }
   int n = 0;
-  for (Obj p = params; is_cons(p); p = cdr(p)) {
+  for (Obj p = params; is_cons(p) && n < ARG_STACK_SIZE; p = cdr(p)) {
     Obj s = car(p);
     if (!is_symbol(s) || symbol_kind(s) == SYM_CONSTANT) {
       signal_error(SymEval, ERR_BAD_PARAMETERS, s);
@@ -64,8 +66,10 @@ inline Obj lambda_body(Obj f) { return is_cons(cdr(f)) ? cdr(cdr(f)) : Nil; }
 }
 
 // bind_parameters for a list that may have changed since count_parameters counted n parameters
-// in it (the arguments evaluated meanwhile changed a list or made a constant): read as it stands,
-// each element checked again, and its length still n (core/eval.cpp).
+// in it (the arguments evaluated meanwhile changed a list or made a constant): the lambda list's
+// parameters read as they stand, each element checked again, and their number still n
+// (core/eval.cpp). The list counted is not read again: the change may have cut it loose from
+// everything the collector sees.
 void bind_changed_parameters(Obj params, int n, int32_t base);
 
 // Undoes bind_parameters: the newest n VarStack entries, newest first.
@@ -90,7 +94,7 @@ template <int MODE>
     signal_arg_count(SymLambda);
   }
   if (MODE == CALL_FORM && ListChanges != changes) [[unlikely]] {
-    bind_changed_parameters(params, n, base);
+    bind_changed_parameters(lambda_params(f), n, base);  // the list counted may be cut loose
   } else {
     bind_parameters(params, n, base);
   }

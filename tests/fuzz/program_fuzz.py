@@ -1301,7 +1301,7 @@ class Gen:
         """One or a few top-level items."""
         kinds = [("expr", 40), ("assign", 6), ("redef", 6), ("data", 4), ("loop", 5),
                  ("catch", 4), ("breakloop", 3), ("io", 4), ("reader", 3), ("texts", 2), ("consread", 0.5),
-                 ("toplevel", 0.2), ("gc", 3), ("user", 8)]
+                 ("toplevel", 0.2), ("gc", 3), ("user", 8), ("escape", 3)]
         if self.graphics:
             kinds.append(("gfx", 4))
         kinds.append(("probe", 0.5))
@@ -1576,6 +1576,75 @@ class Gen:
 
     def st_consread(self):
         return [Item(raw="(protect (setq g3 (read)) t)\n(fzpad 1 2 \"pad\")")]
+
+    def st_escape(self):
+        """A non-local exit (a throw, return, go, an error under protect, the depth limit, an
+        error left in the break loop and resumed from there, a reset) at an awkward point of a
+        form that binds bx: a lambda's arguments or body, let, prog's variables, vlambda,
+        ulambda, mapcar's function, setq, store, a macro's expansion. Afterwards bx must have
+        its old value again: the program ends with status 97 otherwise. The forms call no
+        builtin that the other statements may redefine (car, list, 1+, if ...)."""
+        gc = self.chance(0.4)
+        k = self.r.randint(0, 10)
+        resume = None
+        if k == 0:
+            exit_, wrap = ["out", "7", Q("fze")], lambda f: ["try", f, Q("fze")]
+        elif k == 1:
+            exit_, wrap = ["return", "7"], lambda f: ["prog", [], f]
+        elif k == 2:
+            exit_, wrap = ["go", "fzl"], lambda f: ["prog", [], f, "fzl"]
+        elif k in (3, 4):
+            exit_ = self.pick([["cdr", "5"], ["error", Q("fz"), '"boom"'], ["fzdeep", "0"]])
+            wrap = lambda f: ["protect", f, "t"]
+        elif k in (5, 6):
+            # the break loop opens in the state of the fault; a return from it resumes the prog
+            exit_ = self.pick([["cdr", "5"], ["fzdeep", "0"], ["undefined-fn", "1"]])
+            wrap = lambda f: ["prog", [], f, ["return", Q("fell")]]
+            resume = self.pick([["return", Q("resumed")], ["progn", ["fzgc"], ["return", "1"]]])
+        elif k == 7:
+            exit_, wrap = ["reset"], lambda f: f
+        elif k == 8:
+            exit_ = ["out", "7", Q("fze")]
+            wrap = lambda f: ["try", ["cons", f, ["fzgc"]], Q("fze")]
+        elif k == 9:
+            exit_, wrap = ["protect", ["return", "7"], "t"], lambda f: ["prog", [], f]
+        else:
+            exit_, wrap = ["protect", "1", ["out", "7", Q("fze")]], lambda f: ["try", f, Q("fze")]
+        x = ["progn", ["fzgc"], exit_] if gc else exit_
+        shapes = [
+            [["lambda", ["bx"], ["fzgc"], x], "1"],
+            [["lambda", ["bx", "p1"], "bx"], "1", x],
+            [["lambda", ["bx", "bx"], x], "1", "2"],
+            [["lambda", Raw("(bx . p1)"), x], "1"],
+            ["let", [["bx", "1"], ["p1", x]], "bx"],
+            ["let", [["bx", "1"]], ["let", [["bx", "2"]], ["cons", "bx", x]]],
+            ["prog", [["bx", "1"], ["p1", x]], ["return", "bx"]],
+            ["prog", [["bx", "1"]], "fzl2", ["setq", "bx", x], ["go", "fzl2"]],
+            [["vlambda", ["bx"], ["arg", "1"], x, ["arg", "2"]], "1", "2"],
+            [["ulambda", ["bx"], ["eval", ["cadr", ["cons", "0", "bx"]]]], x],
+            ["mapcar", Q(["lambda", ["bx"], ["cond", [["eq", "bx", "2"], x]], "bx"]),
+             Q(["1", "2", "3"])],
+            ["apply", Q(["lambda", ["bx", "p1"], ["cons", "p1", x]]), Q(["1", "2"])],
+            ["funcall", Q(["lambda", ["bx"], x]), "1"],
+            ["let", [["bx", "1"]], ["setq", "bx", "2", "p1", x]],
+            ["let", [["bx", ["vector", "2"]]], ["store", ["bx", x], "1"]],
+            ["let", [["bx", ["vector", "2"]]], ["store", ["bx", "0"], x]],
+            [["mlambda", ["bx"], x], "1"],
+            [["mlambda", ["p1"], ["cons", Q("let"), ["cons", Q([["bx", "1"]]),
+                                                     ["cons", Q(x), "nil"]]]], "1"],
+            ["let", [["bx", "nil"]], ["don", "3", ["setq", "bx", ["cons", "0", "bx"]],
+                                      ["cond", [["cdr", "bx"], x]]]],
+        ]
+        if k == 2:
+            shapes = [f for f in shapes if f[0] != "prog"]  # their own prog would take the go
+        items = [Item(["setq", "bx", Q("bx0")], keep=True),
+                 Item(["fun", "fzdeep", ["n"], ["fzdeep", ["cons", "0", "n"]]], keep=True),
+                 Item(["cons", wrap(self.pick(shapes)), "nil"], raw_stmt=True)]
+        if resume is not None:
+            items.append(Item(resume, raw_stmt=True))
+        items.append(Item(["cond", [["not", ["eq", "bx", Q("bx0")]], ["exit", "97"]]],
+                          raw_stmt=True, keep=True))
+        return items
 
     def st_toplevel(self):
         return [Item(self.pick([["toplevel"], ["protect", ["toplevel"], "t"],

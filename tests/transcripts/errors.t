@@ -58,6 +58,33 @@ nil
 [VORAL top level]
 => 
 
+### protect_left_from_its_quiet_form_restores_flags
+<<< input
+(try (protect 1 (out 5)))
+(car 1)
+(prog () (protect (return 2) (return 3)))
+(car 2)
+(car 3)
+(protect 1 (car 4))
+(car 5)
+(protect (protect 1 (car 6)) t)
+>>> merged
+=> 5
+=> ERROR, car: list expected: 1
+=1=> 3
+=1=> ERROR, car: list expected: 2
+=2=> ERROR, car: list expected: 3
+=3=> ERROR, car: list expected: 4
+nil
+=3=> ERROR, car: list expected: 5
+=4=> nil
+=4=> nil
+=3=> nil
+=2=> nil
+=1=> 
+[VORAL top level]
+=> 
+
 ### error_builtin
 <<< input
 (error 'foo 'oops 3)

@@ -174,6 +174,28 @@ ERROR, lambda: incorrect number of arguments
 [VORAL top level]
 => 
 
+### a_circular_parameter_list_ends_in_an_argument_count_error
+<<< input
+(setq c0 (list 'a 'b))
+(progn (rplacd (cdr c0) c0) t)
+(funcall (list 'lambda c0 1) 1)
+(apply (list 'lambda c0 1) '(1 2))
+(eval (list (list 'lambda c0 'a) 1 2))
+(list a)
+>>> merged
+=> (a b)
+=> t
+=> ERROR, lambda: incorrect number of arguments
+=1=> ERROR, lambda: incorrect number of arguments
+=2=> ERROR, lambda: incorrect number of arguments
+=3=> ERROR, eval: unbound symbol: a
+=4=> nil
+=3=> nil
+=2=> nil
+=1=> 
+[VORAL top level]
+=> 
+
 ### undefined_functions
 <<< input
 (zork 1)
@@ -840,6 +862,10 @@ nil
 (v 1 0)
 (setq form (list 'store '(v (progn (rplacd (cdr form) nil) (garbage) 0)) ''c))
 (list (eval form) v)
+(setq form (list 'cond (list '(progn (rplaca (cdr form) 0) (garbage) t) '(garbage) ''d)))
+(eval form)
+(setq form (list 'prog () (list 'cond (list '(progn (rplaca (cdr (caddr form)) 0) (garbage) t) '(garbage) '(return 'e)))))
+(eval form)
 >>> merged
 => garbage
 => (lambda nil (progn (rplacd (cdr code) nil) (garbage) 'b) (print 'c))
@@ -878,6 +904,10 @@ c
 => b
 => (store (v (progn (rplacd (cdr form) nil) (garbage) 0)) 'c)
 => (c [c [b nil]])
+=> (cond ((progn (rplaca (cdr form) 0) (garbage) t) (garbage) 'd))
+=> d
+=> (prog nil (cond ((progn (rplaca (cdr (caddr form)) 0) (garbage) t) (garbage) (return 'e))))
+=> e
 => 
 
 ### a_parameter_list_changed_by_the_arguments_is_bound_as_it_stands_then
@@ -900,5 +930,29 @@ nil
 nil
 => (lambda (a b) (list b))
 => (2)
+=> (nil nil)
+=> 
+
+### a_parameter_list_replaced_by_the_arguments_is_read_from_the_lambda_list_through_collections
+<<< env VORAL_HEAP=1
+<<< input
+(fun garbage () (don 70000 (cons 1 2)) 'done)
+(setq lam (list 'lambda (list 'a) '(list q)))
+(eval (list lam '(progn (rplaca (cdr lam) (list 'q)) (garbage) 1)))
+(setq lam (list 'lambda (list 'a 'b) '(list a b)))
+(protect (eval (list lam '(progn (rplaca (cdr lam) nil) (garbage) 1) 2)))
+(setq lam (list 'lambda (list 'a) '(list a)))
+(protect (eval (list lam '(progn (rplaca (cdr lam) (list 5)) (garbage) 1))))
+(list (bound? 'a) (bound? 'q))
+>>> merged
+=> garbage
+=> (lambda (a) (list q))
+=> (1)
+=> (lambda (a b) (list a b))
+=> ERROR, lambda: incorrect number of arguments
+nil
+=> (lambda (a) (list a))
+=> ERROR, eval: bad parameter(s): 5
+nil
 => (nil nil)
 => 

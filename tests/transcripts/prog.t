@@ -202,3 +202,101 @@ ERROR, go: no such label: loop
 =1=> 
 [VORAL top level]
 => 
+
+### return_from_the_break_loop_into_a_prog_past_the_depth_limit
+<<< input
+(fun r (n) (setq mx n) (prog () (cond ((< n 200) (r (1+ n)))) (cond ((eq n (- mx 1)) (ss 5))) (return n)))
+(r 0)
+(return 'back)
+(car 1)
+>>> merged
+=> r
+=> ERROR, eval: eval depth over 100
+=1=> [105] (prog nil (cond ((< n 200) (r (1+ n)))) <**> (return n))
+[104] (r (1+ n))
+[103] (cond ((< n 200) (r (1+ n))))
+[102] (prog nil <**> (cond ((eq n (- mx 1)) (ss 5))) (return n))
+[101] (r (1+ n))
+0
+=> ERROR, car: list expected: 1
+=2=> 
+[VORAL top level]
+=> 
+
+### code_cut_loose_past_the_depth_limit_survives_the_break_loop_that_returns_to_it
+<<< env VORAL_HEAP=1
+<<< input
+(fun garbage () (don 70000 (cons 1 2)) 'done)
+(fun pad (n) (cond ((> n 0) (pad (- n 1))) (t (eval code))))
+(fun r (n) (prog () (r (+ n 1))))
+(setq code '(progn (print 'first) (progn (rplacd (cdr code) nil) (r 0)) (print 'second) 'third))
+(pad 46)
+(progn (setq code nil) (garbage) (setq junk nil) (don 20000 (setq junk (cons 'zz junk))) (return 'back))
+(reset)
+(setq code '(progn (print 'first) (progn (rplacd (cdr code) nil) (r 0)) (print 'second) 'third))
+(pad 47)
+(progn (setq code nil) (garbage) (setq junk nil) (don 20000 (setq junk (cons 'zz junk))) (return 'back))
+(reset)
+(setq code '(progn (print 'first) (progn (rplacd (cdr code) nil) (r 0)) (print 'second) 'third))
+(pad 48)
+(progn (setq code nil) (garbage) (setq junk nil) (don 20000 (setq junk (cons 'zz junk))) (return 'back))
+(reset)
+(setq code '(progn (print 'first) (progn (rplacd (cdr code) nil) (r 0)) (print 'second) 'third))
+(pad 49)
+(progn (setq code nil) (garbage) (setq junk nil) (don 20000 (setq junk (cons 'zz junk))) (return 'back))
+(reset)
+(setq code '(progn (print 'first) (progn (rplacd (cdr code) nil) (r 0)) (print 'second) 'third))
+(pad 50)
+(progn (setq code nil) (garbage) (setq junk nil) (don 20000 (setq junk (cons 'zz junk))) (return 'back))
+(reset)
+(setq code '(progn (print 'first) (progn (rplacd (cdr code) nil) (r 0)) (print 'second) 'third))
+(pad 51)
+(progn (setq code nil) (garbage) (setq junk nil) (don 20000 (setq junk (cons 'zz junk))) (return 'back))
+(reset)
+>>> merged
+=> garbage
+=> pad
+=> r
+=> (progn (print 'first) (progn (rplacd (cdr code) nil) (r 0)) (print 'second) 'third)
+=> first
+ERROR, eval: eval depth over 100
+=1=> second
+third
+=> 
+[VORAL top level]
+=> (progn (print 'first) (progn (rplacd (cdr code) nil) (r 0)) (print 'second) 'third)
+=> first
+ERROR, eval: eval depth over 100
+=1=> second
+third
+=> 
+[VORAL top level]
+=> (progn (print 'first) (progn (rplacd (cdr code) nil) (r 0)) (print 'second) 'third)
+=> first
+ERROR, eval: eval depth over 100
+=1=> second
+third
+=> 
+[VORAL top level]
+=> (progn (print 'first) (progn (rplacd (cdr code) nil) (r 0)) (print 'second) 'third)
+=> first
+ERROR, eval: eval depth over 100
+=1=> second
+third
+=> 
+[VORAL top level]
+=> (progn (print 'first) (progn (rplacd (cdr code) nil) (r 0)) (print 'second) 'third)
+=> first
+ERROR, eval: eval depth over 100
+=1=> second
+third
+=> 
+[VORAL top level]
+=> (progn (print 'first) (progn (rplacd (cdr code) nil) (r 0)) (print 'second) 'third)
+=> first
+ERROR, eval: eval depth over 100
+=1=> second
+third
+=> 
+[VORAL top level]
+=> 
