@@ -210,7 +210,15 @@ int ending_signal() { return EndSignal; }
 static void on_ending_signal(int number) {
   int saved = errno;
   int none = 0;
-  EndSignal.compare_exchange_strong(none, number);  // the first signal is the one that ends
+  if (!EndSignal.compare_exchange_strong(none, number)) {  // the first signal is the one that ends
+    // A second one: the orderly end has not come, since the program is in a step that takes no
+    // interrupt (a loop through code made circular, a call that does not return). This one ends
+    // the process at once, as the signal would by default.
+    signal(number, SIG_DFL);
+    raise(number);
+    errno = saved;
+    return;
+  }
   request_interrupt();
   char wake = WAKE_SIGNAL;
   ssize_t written = write(WakePipe[1], &wake, 1);  // a full pipe has a wake in it already

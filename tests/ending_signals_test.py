@@ -25,10 +25,10 @@ OPEN = b'(setq ch (fopen "out.txt" "w"))\n(princ "kept" ch)\n'
 LATE = b'(princ "-late" ch)\n'
 BUSY_LOOP = b"(progn (print 'busy) (while t 1))\n"
 
-# name, signal, files, arguments, environment, input before the signal, the output that shows
-# the program is where the signal is meant to meet it, input after the signal, a signal ignored
-# from the start, and what is expected: the status (negative: the signal that ended the process)
-# and the text of out.txt.
+# name, signal (or signals, sent one after the other), files, arguments, environment, input
+# before the signal, the output that shows the program is where the signal is meant to meet it,
+# input after the signal, a signal ignored from the start, and what is expected: the status
+# (negative: the signal that ended the process) and the text of out.txt.
 CASES = [
     ("term_at_the_prompt", signal.SIGTERM, {}, [], {},
      OPEN + b"(print 'ready)\n", b"ready\n=> ", LATE, None, -signal.SIGTERM, "kept"),
@@ -59,6 +59,12 @@ CASES = [
     ("term_in_a_nested_load", signal.SIGTERM,
      {"s.v": OPEN + b"(load \"inner.v\")\n" + LATE, "inner.v": BUSY_LOOP}, ["s.v"], {},
      b"", b"busy\n", b"", None, -signal.SIGTERM, "kept"),
+    # A loop through a body made circular takes no step where the end could come: a second
+    # signal ends the process at once, and what the file had pending is lost with it.
+    ("a_second_term_ends_a_loop_that_takes_no_step", (signal.SIGTERM, signal.SIGTERM), {}, [],
+     {}, OPEN + b"(setq body (list 1 2))\n(progn (rplacd (cdr body) body) nil)\n"
+     b"(progn (print 'busy) (eval (cons 'progn body)))\n" + LATE, b"busy\n", b"", None,
+     -signal.SIGTERM, ""),
     # Started with SIGHUP ignored (nohup): it changes nothing, and the run goes on.
     ("an_ignored_hangup_stays_ignored", signal.SIGHUP, {}, [], {},
      OPEN + b"(print 'ready)\n", b"ready\n=> ", LATE + b"(exit 3)\n", signal.SIGHUP,
@@ -109,8 +115,9 @@ def run_case(binary, case):
             proc.kill()
             proc.communicate()
             return [f"{name}: {marker!r} never came; the output was:\n{seen.decode('latin-1')}"]
-        time.sleep(0.1)  # a blocking read or the loop is under way
-        proc.send_signal(number)
+        for signal_number in number if isinstance(number, tuple) else (number,):
+            time.sleep(0.1)  # a blocking read or the loop is under way
+            proc.send_signal(signal_number)
         try:
             _, err = proc.communicate(after, timeout=TIMEOUT)
         except subprocess.TimeoutExpired:
