@@ -337,9 +337,16 @@ def ending_with_the_window_open_never_crashes(binary, display, folder):
 def a_signal_with_the_window_open_ends_in_order(binary, display, folder):
     """SIGTERM while the window thread runs: at the prompt (the signal's thread ends the program)
     and while printing (the interpreter does); the window thread is stopped on the way and the
-    file keeps every line, with the text still pending in its channel."""
-    for what, busy in [("at the prompt", "(print 'ready)"),
-                       ("printing", "(progn (print 'ready) (while t (print 'x ch)))")]:
+    file keeps every line, with the text still pending in its channel.
+
+    Under ThreadSanitizer only the second: it runs a signal's handler when the thread next
+    enters a call it watches, and a thread waiting in the C library's own read of standard
+    input enters none, so the signal at the prompt would never be seen."""
+    with open(binary, "rb") as program:
+        thread_sanitized = b"__tsan_init" in program.read()
+    cases = [("at the prompt", "(print 'ready)"),
+             ("printing", "(progn (print 'ready) (while t (print 'x ch)))")]
+    for what, busy in cases[1:] if thread_sanitized else cases:
         voral = Voral(binary, folder, display, [],
                       '(setq ch (fopen "sig.txt" "w"))\n(princ "start" ch)\n'
                       f"(rectFill 0 0 9 9)\n{busy}\n")
