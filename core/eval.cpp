@@ -23,6 +23,8 @@ Obj SymStdin;
 Obj SymStdout;
 Obj SymStderr;
 
+ParameterCount ParameterCounts[PARAMETER_COUNTS];
+
 // A chain of symbols defined as one another longer than this is taken for a cycle.
 static constexpr int FUNCTION_CHAIN_LIMIT = 1000;
 
@@ -39,7 +41,7 @@ void list_append(ListBuilder* lb, Obj x) {
     lb->head = c;
     EvalStack[lb->mark] = c;
   } else {
-    set_cdr(lb->tail, c);
+    link_fresh(lb->tail, c);
   }
   lb->tail = c;
   protect_reset(lb->mark);  // the new cell is reachable from the head

@@ -577,14 +577,18 @@ template <bool FIXNUMS_TRIED = false>
   return value != nullptr ? value : direct_call(x);
 }
 
-// A leaf call that is not on fixnum atoms: first on atoms of any number kind, then the quick
-// test for nested leaves; neither saves registers.
+// A leaf call that is not on fixnum atoms: the quick test for an argument that is a call giving
+// no number on the leaf path (as in (+ (fib (- n 1)) (fib (- n 2)))), then atoms of any number
+// kind, then nested leaves; none saves registers.
 [[gnu::noinline]] static Obj leaf_number_call(Obj x, uint8_t op) {
+  if (!may_be_nested_leaf(x)) {
+    return direct_call(x);
+  }
   Obj value;
   if (leaf_atoms_compute(x, op, &value)) {
     return value;
   }
-  return may_be_nested_leaf(x) ? leaf_nested_call(x, op) : direct_call(x);
+  return leaf_nested_call(x, op);
 }
 
 [[gnu::noinline]] static Obj vector_read_call(Obj x, Obj vec) {

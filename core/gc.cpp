@@ -197,6 +197,7 @@ static void mark_walk_position(Obj position) {
 */
 static size_t mark_from_roots() {
   CollectionCount++;
+  ListChanges++;  // cells found unreachable may come back as other lists
   MarkedCells = 0;
   for (int b = 0; b < SYMBOL_BUCKETS; b++) {
     for (Symbol* s = SymbolTable[b]; s != nullptr; s = s->next) {

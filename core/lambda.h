@@ -37,15 +37,39 @@ inline int count_parameters(Obj params) {
 inline Obj lambda_params(Obj f) { return is_cons(cdr(f)) ? car(cdr(f)) : Nil; }
 inline Obj lambda_body(Obj f) { return is_cons(cdr(f)) ? cdr(cdr(f)) : Nil; }
 
-// Binds the parameters to the arguments from ArgStack[base] on. Each parameter is saved, made
-// a variable and given its value in one step. A parameter listed twice is saved again with the
-// earlier argument and so ends with the later one; unbinding newest first still gives it back
-// its value from before the call.
+// A parameter list's count, as count_parameters gives it, remembered for the lists called
+// lately in a small table by address. A remembered count stands while ListChanges stands where
+// it stood when the list was counted: the list has the same cells, holding the same symbols,
+// none of them made a constant since.
+struct ParameterCount {
+  Obj params;
+  uint64_t stamp;
+  int32_t n;
+};
+constexpr int PARAMETER_COUNTS = 64;
+extern ParameterCount ParameterCounts[PARAMETER_COUNTS];
+
+[[gnu::always_inline]] inline int known_parameter_count(Obj params) {
+  uintptr_t slot = (reinterpret_cast<uintptr_t>(params) >> 3) & (PARAMETER_COUNTS - 1);
+  ParameterCount& e = ParameterCounts[slot];
+  if (e.params == params && e.stamp == ListChanges) [[likely]] {
+    return e.n;
+  }
+  int n = count_parameters(params);
+  e = {params, ListChanges, n};
+  return n;
+}
+
+// Binds the n parameters, counted in params as it stands, to the arguments from ArgStack[base]
+// on. Each parameter is saved, made a variable and given its value in one step. A parameter
+// listed twice is saved again with the earlier argument and so ends with the later one;
+// unbinding newest first still gives it back its value from before the call.
 [[gnu::always_inline]] inline void bind_parameters(Obj params, int n, int32_t base) {
   int32_t i = base;
   if (StackPointers.var + n < VAR_STACK_SIZE) {
     int32_t v = StackPointers.var;
-    for (Obj p = params; is_cons(p); p = cdr(p)) {
+    StackPointers.var = v + n;
+    for (Obj p = params; n > 0; n--, p = cdr(p)) {
       Symbol* s = as_symbol(car(p));
       VarEntry& e = VarStack[++v];
       e.symbol = s;
@@ -55,10 +79,9 @@ inline Obj lambda_body(Obj f) { return is_cons(cdr(f)) ? cdr(cdr(f)) : Nil; }
       s->kind = SYM_VARIABLE;
       s->value.obj = ArgStack[i++];
     }
-    StackPointers.var = v;
     return;
   }
-  for (Obj p = params; is_cons(p); p = cdr(p)) {  // one of these pushes ends the run
+  for (Obj p = params; n > 0; n--, p = cdr(p)) {  // one of these pushes ends the run
     Obj s = car(p);
     push_binding(s);
     set_symbol_value(s, SYM_VARIABLE, ArgStack[i++]);
@@ -75,20 +98,20 @@ void bind_changed_parameters(Obj params, int n, int32_t base);
 // Undoes bind_parameters: the newest n VarStack entries, newest first.
 [[gnu::always_inline]] inline void unbind_parameters(int n) {
   int32_t v = StackPointers.var;
-  for (int k = 0; k < n; k++, v--) {
+  StackPointers.var = v - n;
+  for (; n > 0; n--, v--) {  // by index: no pointer is formed before VarStack's start
     const VarEntry& e = VarStack[v];
     e.symbol->kind = e.kind;
     e.symbol->leaf_op = e.leaf_op;
     e.symbol->value = e.value;
   }
-  StackPointers.var = v;
 }
 
 template <int MODE>
 [[gnu::always_inline]] inline Obj lambda_call_in(Obj f, Obj form) {
   Obj params = lambda_params(f);
-  int n = count_parameters(params);
-  uint32_t changes = ListChanges;
+  int n = known_parameter_count(params);
+  uint64_t changes = ListChanges;
   int32_t base = MODE == CALL_FORM ? push_evaluated_arguments(form) : frame_base();
   if (StackPointers.arg - base != n) {
     signal_arg_count(SymLambda);

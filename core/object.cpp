@@ -16,7 +16,7 @@ PermanentCells Permanent;
 Obj Nil;
 int BlockCeiling = DEFAULT_BLOCK_CEILING;
 
-uint32_t ListChanges;
+uint64_t ListChanges;
 
 // The block table, kept across init_cells and made larger only when the ceiling has grown.
 static Cell** BlockTable;

@@ -101,10 +101,11 @@ inline Obj cdr(Obj x) {
   assert(tag_of(x) == TAG_CONS);
   return x->b.cdr;
 }
-// Counts the changes made to conses that exist (and the symbols made constants): a call that
-// counted its parameters before evaluating its arguments checks them again only when this moved
-// meanwhile (core/lambda.h).
-extern uint32_t ListChanges;
+// Counts the changes made to conses that exist, the symbols made constants and the collections
+// (which may free a list and give its cells to a new one): a parameter list counted when this
+// stood where it stands has the same parameters (core/lambda.h). 64 bits, so it never comes
+// round to an old value.
+extern uint64_t ListChanges;
 inline void set_car(Obj x, Obj v) {
   assert(tag_of(x) == TAG_CONS);
   x->a.car = v;
@@ -114,6 +115,12 @@ inline void set_cdr(Obj x, Obj v) {
   assert(tag_of(x) == TAG_CONS);
   x->b.cdr = v;
   ListChanges++;
+}
+// Links next after tail, a cell that the caller made for a list it is building and that no
+// program has seen yet: no list that exists changes, so ListChanges stands.
+inline void link_fresh(Obj tail, Obj next) {
+  assert(tag_of(tail) == TAG_CONS);
+  tail->b.cdr = next;
 }
 inline int32_t fixnum_value(Obj x) {
   assert(tag_of(x) == TAG_FIXNUM);

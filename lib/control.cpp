@@ -114,7 +114,7 @@ Obj bi_mapcar() {
     if (tail == Nil) {
       EvalStack[slot] = cell;
     } else {
-      set_cdr(tail, cell);
+      link_fresh(tail, cell);  // the result is seen only once it is whole
     }
     tail = cell;
     protect_reset(slot);

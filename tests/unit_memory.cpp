@@ -8,6 +8,7 @@
 
 #include "core/eval.h"
 #include "core/gc.h"
+#include "core/lambda.h"
 #include "core/object.h"
 #include "core/stack.h"
 #include "core/symbol.h"
@@ -249,6 +250,29 @@ TEST(Collector, builtin_routine_saved_on_varstack_is_not_traced) {
   collect_garbage();
   pop_binding();
   EXPECT_EQ(symbol_kind(SymCar), SYM_SUBR);
+}
+
+TEST(Collector, a_parameter_list_whose_cells_come_back_as_another_list_is_counted_again) {
+  fresh_interpreter();
+  set_block_limit_for_testing(3);
+  make_garbage_until([] { return !Heap.growing; });  // cells now come from the free list
+  Obj a = intern("a");
+  int32_t mark = protect_mark();
+  Obj counted = cons(a, Nil);
+  EXPECT_EQ(known_parameter_count(counted), 1);
+  protect_reset(mark);
+  Obj tail = cons(intern("b"), Nil);
+  collect_garbage();
+  Obj again = nullptr;  // the counted list's cell, taken again as the head of (a b)
+  for (int i = 0; i < 4 * BLOCKSIZE && again != counted; i++) {
+    int32_t m = protect_mark();
+    again = cons(a, tail);
+    if (again != counted) {
+      protect_reset(m);
+    }
+  }
+  ASSERT_EQ(again, counted);
+  EXPECT_EQ(known_parameter_count(again), 2);
 }
 
 TEST(Collector, block_zero_cells_and_permanent_structures_survive) {

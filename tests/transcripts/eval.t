@@ -956,3 +956,48 @@ nil
 nil
 => (nil nil)
 => 
+
+### a_parameter_list_changed_between_calls_or_made_of_constants_is_checked_again
+<<< input
+(setq F (list 'def 'f (list 'lambda (list 'x) '(list x))))
+(eval F)
+(f 1)
+(rplacd (cadr (caddr F)) (list 'y))
+(f 1)
+(f 1 2)
+(rplaca (cadr (caddr F)) t)
+(f 1 2)
+(fun k (z) z)
+(k 1)
+(const z 5)
+(k 1)
+(setq c1 7)
+(fun m (c1) c1)
+(m 2)
+(synonym c1 z)
+(m 2)
+>>> merged
+=> (def f (lambda (x) (list x)))
+=> f
+=> (1)
+=> (x y)
+=> ERROR, lambda: incorrect number of arguments
+=1=> (1)
+=1=> (t y)
+=1=> ERROR, eval: bad parameter(s): t
+=2=> k
+=2=> 1
+=2=> 5
+=2=> ERROR, eval: bad parameter(s): z
+=3=> 7
+=3=> m
+=3=> 2
+=3=> c1
+=3=> ERROR, eval: bad parameter(s): c1
+=4=> nil
+=3=> nil
+=2=> nil
+=1=> 
+[VORAL top level]
+=> 
+
