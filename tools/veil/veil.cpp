@@ -136,10 +136,7 @@ static void decode_piece(const std::string& line, std::string* out) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr,
-                 "usage: veil MODE FILE (MODE e... encodes, any other decodes); "
-                 "arguments missing, exit status 255\n");
-    return STATUS_USAGE;
+    return STATUS_USAGE;  // silently, as for a file that cannot be opened
   }
   bool encoding = argv[1][0] == 'e';
   if (fcntl(STDOUT_FILENO, F_GETFD) == -1) {
