@@ -23,8 +23,6 @@ Obj SymStdin;
 Obj SymStdout;
 Obj SymStderr;
 
-ParameterCount ParameterCounts[PARAMETER_COUNTS];
-
 // A chain of symbols defined as one another longer than this is taken for a cycle.
 static constexpr int FUNCTION_CHAIN_LIMIT = 1000;
 

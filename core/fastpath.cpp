@@ -14,6 +14,8 @@
 #include "core/stack.h"
 #include "core/symbol.h"
 
+ParameterCount ParameterCounts[PARAMETER_COUNTS];
+
 /*
 ** Leaf operators. A two-argument call of + - * < > <= >= = or /= whose arguments are numbers,
 ** variables holding numbers, or such calls themselves is the commonest form there is (loop tests

@@ -17,6 +17,8 @@
 // - direct calls: a builtin, or a function symbol holding a lambda list, is called without the
 //   round through apply_form; cond is run without the call of its routine;
 // - cond in a body: a cond form among the forms of a body is run where it stands;
+// - parameter counts: a lambda call takes its list's count from those remembered while
+//   nothing could have changed it;
 // - go inside prog: a (go label) statement, or one among the forms of a cond statement, jumps
 //   without its throw, and a cond statement that goes back to the label before it loops in
 //   place.
@@ -59,6 +61,26 @@ constexpr bool FAST_PATHS = VORAL_FAST_PATHS != 0;
     }
   }
   return eval_form(x);
+}
+
+// Parameter counts. A lambda list's parameter count is remembered for the lists called lately,
+// in a small table by address. A remembered count stands while ListChanges stands where it
+// stood when the list was counted: the list has the same cells, holding the same symbols, none
+// of them made a constant since. core/lambda.h looks a list up here (known_parameter_count);
+// with the fast paths off nothing is remembered, so every call counts.
+struct ParameterCount {
+  Obj params;
+  uint64_t stamp;
+  int32_t n;
+};
+constexpr int PARAMETER_COUNTS = 64;
+extern ParameterCount ParameterCounts[PARAMETER_COUNTS];
+
+// The table's entry for params: its remembered count if the entry holds params, else the entry
+// a new count for params goes to.
+[[gnu::always_inline]] inline ParameterCount* remembered_count(Obj params) {
+  uintptr_t slot = (reinterpret_cast<uintptr_t>(params) >> 3) & (PARAMETER_COUNTS - 1);
+  return &ParameterCounts[slot];
 }
 
 // Evaluates the statement x, the car of the list cell self of a prog's statements, and returns

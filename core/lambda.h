@@ -37,26 +37,16 @@ inline int count_parameters(Obj params) {
 inline Obj lambda_params(Obj f) { return is_cons(cdr(f)) ? car(cdr(f)) : Nil; }
 inline Obj lambda_body(Obj f) { return is_cons(cdr(f)) ? cdr(cdr(f)) : Nil; }
 
-// A parameter list's count, as count_parameters gives it, remembered for the lists called
-// lately in a small table by address. A remembered count stands while ListChanges stands where
-// it stood when the list was counted: the list has the same cells, holding the same symbols,
-// none of them made a constant since.
-struct ParameterCount {
-  Obj params;
-  uint64_t stamp;
-  int32_t n;
-};
-constexpr int PARAMETER_COUNTS = 64;
-extern ParameterCount ParameterCounts[PARAMETER_COUNTS];
-
+// count_parameters for a list called lately: its count remembered, else counted and remembered.
 [[gnu::always_inline]] inline int known_parameter_count(Obj params) {
-  uintptr_t slot = (reinterpret_cast<uintptr_t>(params) >> 3) & (PARAMETER_COUNTS - 1);
-  ParameterCount& e = ParameterCounts[slot];
-  if (e.params == params && e.stamp == ListChanges) [[likely]] {
-    return e.n;
+  ParameterCount* e = remembered_count(params);
+  if (e->params == params && e->stamp == ListChanges) [[likely]] {  // never, with fast paths off
+    return e->n;
   }
   int n = count_parameters(params);
-  e = {params, ListChanges, n};
+  if constexpr (FAST_PATHS) {
+    *e = {params, ListChanges, n};
+  }
   return n;
 }
 
