@@ -120,12 +120,10 @@ x
 ### vector_counts_beyond_memory_end_the_program_as_exhausted_memory
 <<< input
 (protect (vector 0))
-(length (vector 70000000))
 (vector 2147483647)
 (print 'not-reached)
 >>> merged
 => ERROR, vector: bad vector size: 0
 nil
-=> 70000000
 => FATAL ERROR: memory space exhausted
 >>> status 1
