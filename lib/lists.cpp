@@ -173,6 +173,7 @@ static bool equal_walk(Obj who, Obj a, Obj b) {
         return false;
       }
     } else {
+      check_interrupt();  // a structure that shares its parts can take for ever to compare
       EqualFrame* f = frame_at(&EqualFrames, depth++);
       f->path = path_enter(who, outer, a, b);
       f->a = a;
@@ -520,6 +521,7 @@ static FrameStack<SubstFrame> SubstFrames;
 
 // Pushes the frame of list, entered from a frame whose finder is outer.
 static void subst_enter(Obj who, size_t* depth, CycleWalk outer, Obj list, Obj holder) {
+  check_interrupt();  // a structure that shares its parts can take for ever to walk
   CycleWalk path = path_enter(who, outer, list, nullptr);
   SubstFrame* f = frame_at(&SubstFrames, (*depth)++);
   f->x = list;

@@ -5,18 +5,21 @@
 #include "core/stack.h"
 #include "lib/builtins.h"
 
-// No single vector may take more than this many elements (half a gigabyte of references): the
-// heap of the system this dialect was made for could never hold more, so a larger count is a
-// bad size, refused before any memory is asked for. Below it, memory that truly cannot be had
-// still ends the process as exhausted memory.
-static constexpr int32_t VECTOR_MAX_ELEMENTS = 1 << 26;
+// No single vector may take more than this many elements (a gigabyte of references): a larger
+// array is a request for memory that is never met, so it ends the process as exhausted memory,
+// as a failed allocation does, before any memory is asked for. Asking the system for it could
+// succeed on paper and then fail page by page while the elements are filled in.
+static constexpr int32_t VECTOR_MAX_ELEMENTS = 1 << 27;
 
 // (vector n) -> a new vector of n elements, all nil
 Obj bi_vector() {
   need_args(SymVector, 1, 1);
   Obj n = arg(0);
-  if (!is_fixnum(n) || fixnum_value(n) < 1 || fixnum_value(n) > VECTOR_MAX_ELEMENTS) {
+  if (!is_fixnum(n) || fixnum_value(n) < 1) {
     signal_error(SymVector, ERR_BAD_VECTOR_SIZE, n);
+  }
+  if (fixnum_value(n) > VECTOR_MAX_ELEMENTS) {
+    fatal_error(ErrorTable[ERR_MEMORY_EXHAUSTED]);
   }
   return make_vector(fixnum_value(n));
 }

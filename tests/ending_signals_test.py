@@ -24,6 +24,9 @@ OPEN = b'(setq ch (fopen "out.txt" "w"))\n(princ "kept" ch)\n'
 # Evaluated only when the signal was not taken.
 LATE = b'(princ "-late" ch)\n'
 BUSY_LOOP = b"(progn (print 'busy) (while t 1))\n"
+# a and b: two equal trees of 60 levels, each level the same list twice.
+SHARED = (b"(setq a (list 1) b (list 1) i 0)\n"
+          b"(while (< i 60) (setq a (list a a) b (list b b) i (1+ i)))\n")
 
 # name, signal (or signals, sent one after the other), files, arguments, environment, input
 # before the signal, the output that shows the program is where the signal is meant to meet it,
@@ -59,6 +62,13 @@ CASES = [
     ("term_in_a_nested_load", signal.SIGTERM,
      {"s.v": OPEN + b"(load \"inner.v\")\n" + LATE, "inner.v": BUSY_LOOP}, ["s.v"], {},
      b"", b"busy\n", b"", None, -signal.SIGTERM, "kept"),
+    # Walks over a structure that shares its parts (2^60 paths here) take the end as well.
+    ("term_while_comparing_shared_structures", signal.SIGTERM, {}, [], {},
+     OPEN + SHARED + b"(progn (print 'busy) (equal a b))\n" + LATE, b"busy\n", b"", None,
+     -signal.SIGTERM, "kept"),
+    ("term_while_substituting_in_a_shared_structure", signal.SIGTERM, {}, [], {},
+     OPEN + SHARED + b"(progn (print 'busy) (nsubst 2 3 a))\n" + LATE, b"busy\n", b"", None,
+     -signal.SIGTERM, "kept"),
     # A loop through a body made circular takes no step where the end could come: a second
     # signal ends the process at once, and what the file had pending is lost with it.
     ("a_second_term_ends_a_loop_that_takes_no_step", (signal.SIGTERM, signal.SIGTERM), {}, [],

@@ -117,20 +117,13 @@ x
 => [1 nil]
 => 
 
-### vector_counts_beyond_the_cap_are_bad_sizes_and_the_session_goes_on
+### vector_counts_beyond_memory_end_the_program_as_exhausted_memory
 <<< input
-(protect (vector 2147483647))
-(protect (vector 100000000))
-(vector 67108865)
-(length (vector 5))
+(protect (vector 0))
+(vector 2147483647)
+(print 'not-reached)
 >>> merged
-=> ERROR, vector: bad vector size: 2147483647
+=> ERROR, vector: bad vector size: 0
 nil
-=> ERROR, vector: bad vector size: 100000000
-nil
-=> ERROR, vector: bad vector size: 67108865
-=1=> 5
-=1=> 
-[VORAL top level]
-=> 
-
+=> FATAL ERROR: memory space exhausted
+>>> status 1
