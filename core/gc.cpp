@@ -113,7 +113,7 @@ static void release(Cell* c) {
       }
       break;
     case TAG_VECTOR:
-      free(c->b.elements);
+      release_owned(c->b.elements);
       break;
     default:
       break;

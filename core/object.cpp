@@ -2,10 +2,12 @@
 
 #include "core/object.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <malloc.h>
 
 #include "core/gc.h"
 #include "core/hooks.h"
@@ -275,6 +277,40 @@ void* alloc_memory(size_t bytes) {
 }
 
 /*
+** Storage that cells own outside the blocks: vector arrays, and texts that take no slot (below).
+** Collections come when cells run short, so a program that drops large vectors or texts while it
+** makes few cells would hold ever more of it, and the system would end the process long before
+** malloc refused. So the bytes held are counted (as malloc reckons them, at taking and at giving
+** back), and a take that would pass the ceiling collects first, which frees the storage of every
+** cell nothing reaches; the ceiling is then twice what is still held, and never below
+** OWNED_MIN. The torture build collects at every such take, to show that each is a safe point.
+*/
+#ifdef VORAL_GC_TORTURE
+constexpr size_t OWNED_MIN = 0;
+#else
+constexpr size_t OWNED_MIN = size_t{64} << 20;
+#endif
+static size_t OwnedBytes;
+static size_t OwnedCeiling = OWNED_MIN;
+
+// Storage for a cell to own: `bytes` from alloc_memory, after a collection if they would pass
+// the ceiling. A collection may run, as in alloc_memory.
+static void* alloc_owned(size_t bytes) {
+  if (OwnedBytes + bytes > OwnedCeiling) {
+    collect_garbage();
+    OwnedCeiling = std::max(OWNED_MIN, 2 * OwnedBytes);
+  }
+  void* p = alloc_memory(bytes);
+  OwnedBytes += malloc_usable_size(p);
+  return p;
+}
+
+void release_owned(void* p) {
+  OwnedBytes -= malloc_usable_size(p);
+  free(p);
+}
+
+/*
 ** Short texts, up to TEXT_SLOT_SIZE bytes with their NUL, take a slot of one area instead of a
 ** malloc block of their own: a program that makes strings by the hundred thousand then pays
 ** neither malloc nor free for each (the collector puts the slot back on a free list), and a
@@ -321,7 +357,7 @@ static char* alloc_text(size_t size) {
   } else if (size <= TEXT_SLOT_SIZE) {
     EarlyTexts++;
   }
-  return static_cast<char*>(alloc_memory(size));
+  return static_cast<char*>(alloc_owned(size));
 }
 
 void release_text(char* text) {
@@ -333,7 +369,7 @@ void release_text(char* text) {
     FreeTextSlots = slot;
     return;
   }
-  free(text);
+  release_owned(text);
 }
 
 char* new_text(size_t length) { return alloc_text(length + 1); }
@@ -368,7 +404,7 @@ Obj make_vector(int32_t n) {
   if (elements > std::numeric_limits<size_t>::max() / sizeof(Obj)) {
     fatal_error(ErrorTable[ERR_MEMORY_EXHAUSTED]);
   }
-  Obj* array = static_cast<Obj*>(alloc_memory(elements * sizeof(Obj)));
+  Obj* array = static_cast<Obj*>(alloc_owned(elements * sizeof(Obj)));
   for (size_t i = 0; i < elements; i++) {
     array[i] = Nil;
   }

@@ -170,6 +170,7 @@ Obj make_string_n(const char* text, size_t length);  // length bytes (no NUL ins
 char* new_text(size_t length);
 Obj make_string_from(char* text);  // a new string cell owning text, which came from new_text
 void release_text(char* text);  // gives back the text of a string cell (the collector's sweep)
+void release_owned(void* p);     // gives back a vector's element array (the collector's sweep)
 Obj make_channel(Channel* channel);
 Obj make_vector(int32_t n);  // n >= 1, every element nil
 inline Obj cons(Obj car, Obj cdr);

@@ -19,6 +19,7 @@ import sys
 import tempfile
 
 MEMORY_LIMIT = 60000 * 1024  # bytes of address space
+LARGE_MEMORY_LIMIT = 1 << 30  # bytes of address space: a dozen of the vectors below, not twenty
 FILE_LIMIT = 64  # descriptors
 
 GARBAGE_PROGRAM = b"""(setq s "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa")
@@ -27,6 +28,15 @@ GARBAGE_PROGRAM = b"""(setq s "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa
 (don 200000 (strconc s "x"))
 (don 100000 (vector 100))
 (print (strlen s))
+"""
+
+# Large vectors dropped while few cells are made: their arrays must be given back long before the
+# address space runs out, for a refusal would stop the blocks growing where they stand, and the
+# long list after them would find the cells exhausted.
+LARGE_GARBAGE_PROGRAM = b"""(don 20 (vector 10000000))
+(setq l nil)
+(don 300000 (setq l (cons 1 l)))
+(print (length l))
 """
 
 CHANNELS_PROGRAM = b"""(setq o (fopen "dropped.txt" "w"))
@@ -41,6 +51,10 @@ def limit_memory():
     resource.setrlimit(resource.RLIMIT_AS, (MEMORY_LIMIT, MEMORY_LIMIT))
 
 
+def limit_large_memory():
+    resource.setrlimit(resource.RLIMIT_AS, (LARGE_MEMORY_LIMIT, LARGE_MEMORY_LIMIT))
+
+
 def limit_files():
     resource.setrlimit(resource.RLIMIT_NOFILE, (FILE_LIMIT, FILE_LIMIT))
 
@@ -50,6 +64,8 @@ def limit_files():
 CASES = [
     ("strings_and_vectors_that_are_all_garbage", limit_memory, GARBAGE_PROGRAM, {},
      b"=> nil\n=> nil\n=> 792\n792\n=> \n", {}, False),  # the two loops, then print
+    ("large_vectors_dropped_among_few_cells_are_given_back_in_time", limit_large_memory,
+     LARGE_GARBAGE_PROGRAM, {}, b"=> 300000\n300000\n=> \n", {}, False),
     ("dropped_channels_are_closed_when_descriptors_run_out", limit_files, CHANNELS_PROGRAM,
      {"data.txt": b"(a b)\n"}, b"=> nil\n=> (a b)\n(a b)\n=> \n", {"dropped.txt": b"kept\n"},
      True),
