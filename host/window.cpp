@@ -644,13 +644,15 @@ static void stop_window_thread() {
 
 static Presenter LocalPresenter;
 
-// The event filter that drops the noise of a creation or show-state change: it keeps (returns 1
-// for) a close request alone, which must never be lost.
-static int SDLCALL keep_only_close(void* /*unused*/, SDL_Event* e) {
-  if (e->type == SDL_QUIT) {
+// The event filter that drops the noise of a creation or show-state change: the window's own
+// state events (focus, exposure, showing, moving). It keeps (returns 1 for) a close request,
+// which must never be lost, and the user's input: clicks and moves made meanwhile wait in the
+// queue for their handlers, however often the program raises its window.
+static int SDLCALL keep_all_but_window_noise(void* /*unused*/, SDL_Event* e) {
+  if (e->type != SDL_WINDOWEVENT) {
     return 1;
   }
-  return e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_CLOSE ? 1 : 0;
+  return e->window.event == SDL_WINDOWEVENT_CLOSE ? 1 : 0;
 }
 
 // Drops the events that the creation or show-state change caused; settle_ms gives late ones
@@ -659,7 +661,7 @@ static void swallow_creation_events(int settle_ms) {
   auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(settle_ms);
   do {
     SDL_PumpEvents();
-    SDL_FilterEvents(keep_only_close, nullptr);
+    SDL_FilterEvents(keep_all_but_window_noise, nullptr);
     if (settle_ms > 0) {
       SDL_Delay(5);
     }

@@ -566,6 +566,37 @@ def run_mode_calls_handlers_and_closes(binary, display, folder):
         voral.kill()
 
 
+RAISING_SCRIPT = """\
+(fun mouseDown (b x y) (print (list 'down b x y)))
+(fun paint () (print 'painted))
+(fun loopback () (win 1))
+(run)
+"""
+
+
+def clicks_reach_a_program_that_keeps_raising_its_window(binary, display, folder):
+    """Raising the window runs no handler for the focus and paint it causes, but the clicks
+    that wait meanwhile are the user's and still reach mouseDown."""
+    with open(os.path.join(folder, "raise.v"), "w") as f:
+        f.write(RAISING_SCRIPT)
+    voral = Voral(binary, folder, display, ["raise.v"], "")
+    try:
+        voral.expect("painted")
+        window = find_window(display, "raise.v")
+        xdotool(display, "mousemove", "20", "30")
+        for _ in range(2):
+            xdotool(display, "click", "1")
+            voral.expect("(down 1 20 30)")
+        close_window(display, window)
+        status = voral.finish()
+        if status != 0:
+            raise Failure(f"closing the window gave status {status}")
+    except Failure as problem:
+        raise Failure(f"{problem}\n--- voral32 output:\n{voral.output()}") from None
+    finally:
+        voral.kill()
+
+
 # The display's server is killed while the program draws and writes, in either mode, or while
 # it waits for console input: the program ends with status 1, what it wrote to its file whole.
 DISPLAY_LOSS_PROGRAMS = [
@@ -656,6 +687,7 @@ def main():
     try:
         for case in (interactive_window_shows_drawing_and_closes,
                      run_mode_calls_handlers_and_closes,
+                     clicks_reach_a_program_that_keeps_raising_its_window,
                      window_closed_while_busy_ends_the_program,
                      ending_with_the_window_open_never_crashes,
                      a_signal_with_the_window_open_ends_in_order,
