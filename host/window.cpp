@@ -286,19 +286,36 @@ static int present_when_due(Presenter* p) {
 
 static void present_if_changed(Presenter* p) { present_when_due(p); }
 
+// The size the window takes for the surface: the surface's, cut to the display's size. The
+// window sits at the screen's corner, so a larger one would show nothing more, yet every
+// presentation would copy all of it, a gigabyte for the largest surface; what lies beyond stays
+// on the surface, as it does beyond the screen's edge.
+static void window_size_for_surface(int* w, int* h) {
+  {
+    std::lock_guard<std::mutex> hold(SurfaceLock);
+    *w = DrawSurface.width;
+    *h = DrawSurface.height;
+  }
+  if (DisplayWidth > 0 && *w > DisplayWidth) {
+    *w = DisplayWidth;
+  }
+  if (DisplayHeight > 0 && *h > DisplayHeight) {
+    *h = DisplayHeight;
+  }
+}
+
 static SDL_Window* open_sdl_window(const char* title, Uint32 flags) {
-  return SDL_CreateWindow(title, 0, 0, window_width, window_height, flags);
+  int w = 0;
+  int h = 0;
+  window_size_for_surface(&w, &h);
+  return SDL_CreateWindow(title, 0, 0, w > 0 ? w : 1, h > 0 ? h : 1, flags);
 }
 
 // Takes the window's size from the surface when they differ (the interpreter resized it).
 static void follow_surface_size(SDL_Window* window) {
-  int32_t w;
-  int32_t h;
-  {
-    std::lock_guard<std::mutex> hold(SurfaceLock);
-    w = DrawSurface.width;
-    h = DrawSurface.height;
-  }
+  int w = 0;
+  int h = 0;
+  window_size_for_surface(&w, &h);
   int cw = 0;
   int ch = 0;
   SDL_GetWindowSize(window, &cw, &ch);

@@ -264,6 +264,14 @@ def interactive_window_shows_drawing_and_closes(binary, display, folder):
         expect_geometry(display, window, "300x100")
         expect_pixels(display, folder, [(10, 20, COLOR_RGB), (249, 89, (0, 0, 0)),
                                         (250, 90, COLOR_RGB), (299, 99, COLOR_RGB)])
+        # A window asked to be larger than the screen (640 x 480) is cut to it: what lies beyond
+        # could not be seen, and showing it would keep the window too busy to be closed.
+        voral.proc.stdin.write(b"(resize 32767 32767)\n(rectFill 600 470 639 479)\n"
+                               b"(print (list (screenX) (screenY)))\n")
+        voral.proc.stdin.flush()
+        voral.expect("(32767 8192)")
+        expect_geometry(display, window, "640x480")
+        expect_pixels(display, folder, [(600, 470, COLOR_RGB), (639, 479, COLOR_RGB)])
         # Closed while the console waits: the line begun in the file is written out.
         voral.proc.stdin.write(b'(setq ch (fopen "left.txt" "w"))\n(princ "unfinished" ch)\n')
         voral.proc.stdin.flush()
