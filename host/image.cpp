@@ -148,6 +148,7 @@ static int decode_rows(FILE* f, const ImageHeader& h, int bytes, const Rgb* pale
       }
       surface_touch();
     }
+    show_drawing(false);
     if (got != data || (pad != 0 && std::fseek(f, pad, SEEK_CUR) != 0)) {
       return IMG_READ_ERROR;
     }

@@ -263,9 +263,10 @@ static void present_surface(Presenter* p) {
   p->last_present = std::chrono::steady_clock::now();
 }
 
-// Presents when the surface changed since it was last shown, at most once per interval.
-// Returns -1 when nothing is left to show, else the milliseconds until a change may be shown.
-static int present_when_due(Presenter* p) {
+// Presents when the surface changed since it was last shown, at most once per interval unless
+// at_once. Returns -1 when nothing is left to show, else the milliseconds until a change may be
+// shown.
+static int present_when_due(Presenter* p, bool at_once = false) {
   uint64_t generation;
   {
     std::lock_guard<std::mutex> hold(SurfaceLock);
@@ -276,7 +277,7 @@ static int present_when_due(Presenter* p) {
   }
   auto due = p->last_present + std::chrono::milliseconds(PRESENT_INTERVAL_MS);
   auto now = std::chrono::steady_clock::now();
-  if (p->shown_once && now < due) {
+  if (p->shown_once && !at_once && now < due) {
     return static_cast<int>(
                std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count()) + 1;
   }
@@ -808,6 +809,12 @@ bool pump_window_event(int timeout_ms) {
   dispatch_run_event(e);
   present_if_changed(&LocalPresenter);
   return true;
+}
+
+void show_drawing(bool at_once) {
+  if (Backend == BACKEND_LOCAL && !display_lost()) {
+    present_when_due(&LocalPresenter, at_once);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -605,6 +605,29 @@ def clicks_reach_a_program_that_keeps_raising_its_window(binary, display, folder
         voral.kill()
 
 
+def drawing_at_a_break_in_run_mode_shows_at_once(binary, display, folder):
+    """In run mode the window is served only between handlers; what is drawn at the prompt of
+    the break loop that a failed handler opened still shows without waiting for an event."""
+    with open(os.path.join(folder, "broken.v"), "w") as f:
+        f.write("(fun paint () (print 'painted))\n"
+                "(fun mouseDown (b x y) (error 'mouseDown \"boom\"))\n(run)\n")
+    voral = Voral(binary, folder, display, ["broken.v"], "")
+    try:
+        voral.expect("painted")
+        find_window(display, "broken.v")
+        xdotool(display, "mousemove", "20", "30")
+        xdotool(display, "click", "1")
+        voral.expect("ERROR, mouseDown: boom")
+        voral.proc.stdin.write(f"(setColor {COLOR_NUMBER})\n(rectFill 10 20 59 49)\n".encode())
+        voral.proc.stdin.flush()
+        expect_pixels(display, folder, [(10, 20, COLOR_RGB), (59, 49, COLOR_RGB),
+                                        (60, 50, (0, 0, 0))])
+    except Failure as problem:
+        raise Failure(f"{problem}\n--- voral32 output:\n{voral.output()}") from None
+    finally:
+        voral.kill()
+
+
 # The display's server is killed while the program draws and writes, in either mode, or while
 # it waits for console input: the program ends with status 1, what it wrote to its file whole.
 DISPLAY_LOSS_PROGRAMS = [
@@ -696,6 +719,7 @@ def main():
         for case in (interactive_window_shows_drawing_and_closes,
                      run_mode_calls_handlers_and_closes,
                      clicks_reach_a_program_that_keeps_raising_its_window,
+                     drawing_at_a_break_in_run_mode_shows_at_once,
                      window_closed_while_busy_ends_the_program,
                      ending_with_the_window_open_never_crashes,
                      a_signal_with_the_window_open_ends_in_order,
