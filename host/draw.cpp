@@ -331,6 +331,12 @@ static void read_coordinates(Obj who, int32_t n, int32_t* out) {
 
 static Rgb current_rgb() { return color_of(current_color); }
 
+// The end of a drawing builtin: the window shows what it drew.
+static Obj drawn() {
+  show_drawing(false);
+  return Nil;
+}
+
 static Obj size_query(Obj who, int32_t value) {
   need_args(who, 0, 0);
   return make_fixnum(value);
@@ -373,7 +379,7 @@ Obj bi_rect() {
   int32_t v[4];
   read_coordinates(SymRect, 4, v);
   draw_rect_outline(v[0], v[1], v[2], v[3], current_rgb(), DRAW_COPY);
-  return Nil;
+  return drawn();
 }
 
 // (rectXOR x1 y1 x2 y2) -> nil
@@ -381,7 +387,7 @@ Obj bi_rect_xor() {
   int32_t v[4];
   read_coordinates(SymRectXor, 4, v);
   draw_rect_outline(v[0], v[1], v[2], v[3], current_rgb(), DRAW_XOR);
-  return Nil;
+  return drawn();
 }
 
 // (rectFill x1 y1 x2 y2) -> nil
@@ -389,7 +395,7 @@ Obj bi_rect_fill() {
   int32_t v[4];
   read_coordinates(SymRectFill, 4, v);
   draw_rect_fill(v[0], v[1], v[2], v[3], current_rgb(), DRAW_COPY);
-  return Nil;
+  return drawn();
 }
 
 // (rectFillXOR x1 y1 x2 y2) -> nil
@@ -397,7 +403,7 @@ Obj bi_rect_fill_xor() {
   int32_t v[4];
   read_coordinates(SymRectFillXor, 4, v);
   draw_rect_fill(v[0], v[1], v[2], v[3], current_rgb(), DRAW_XOR);
-  return Nil;
+  return drawn();
 }
 
 // (line x1 y1 x2 y2) -> nil
@@ -405,7 +411,7 @@ Obj bi_line() {
   int32_t v[4];
   read_coordinates(SymLine, 4, v);
   draw_line(v[0], v[1], v[2], v[3], current_rgb(), DRAW_COPY);
-  return Nil;
+  return drawn();
 }
 
 // (lineXOR x1 y1 x2 y2) -> nil
@@ -413,7 +419,7 @@ Obj bi_line_xor() {
   int32_t v[4];
   read_coordinates(SymLineXor, 4, v);
   draw_line(v[0], v[1], v[2], v[3], current_rgb(), DRAW_XOR);
-  return Nil;
+  return drawn();
 }
 
 // (circle x y r) -> nil
@@ -421,7 +427,7 @@ Obj bi_circle() {
   int32_t v[3];
   read_coordinates(SymCircle, 3, v);
   draw_ellipse(v[0], v[1], v[2], v[2], current_rgb());
-  return Nil;
+  return drawn();
 }
 
 // (ellipse x y rx ry) -> nil
@@ -429,7 +435,7 @@ Obj bi_ellipse() {
   int32_t v[4];
   read_coordinates(SymEllipse, 4, v);
   draw_ellipse(v[0], v[1], v[2], v[3], current_rgb());
-  return Nil;
+  return drawn();
 }
 
 // (flood x y c) -> nil
@@ -437,7 +443,7 @@ Obj bi_flood() {
   int32_t v[3];
   read_coordinates(SymFlood, 3, v);
   flood_fill(v[0], v[1], color_of(v[2]), current_rgb());  // c above 7 fills white
-  return Nil;
+  return drawn();
 }
 
 // (pget x y) -> colour number of the pixel
@@ -452,7 +458,7 @@ Obj bi_pset() {
   int32_t v[2];
   read_coordinates(SymPset, 2, v);
   draw_point(v[0], v[1], current_rgb(), DRAW_COPY);
-  return Nil;
+  return drawn();
 }
 
 // (psetXOR x y) -> nil
@@ -460,7 +466,7 @@ Obj bi_pset_xor() {
   int32_t v[2];
   read_coordinates(SymPsetXor, 2, v);
   draw_point(v[0], v[1], current_rgb(), DRAW_XOR);
-  return Nil;
+  return drawn();
 }
 
 // (psetOR x y) -> nil
@@ -468,5 +474,5 @@ Obj bi_pset_or() {
   int32_t v[2];
   read_coordinates(SymPsetOr, 2, v);
   draw_point(v[0], v[1], current_rgb(), DRAW_OR);
-  return Nil;
+  return drawn();
 }

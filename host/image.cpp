@@ -148,6 +148,7 @@ static int decode_rows(FILE* f, const ImageHeader& h, int bytes, const Rgb* pale
       }
       surface_touch();
     }
+    show_drawing(false);
     if (got != data || (pad != 0 && std::fseek(f, pad, SEEK_CUR) != 0)) {
       return IMG_READ_ERROR;
     }
@@ -233,6 +234,35 @@ struct Replacement {
   char temporary[PATH_MAX];  // empty when writing the target directly
 };
 
+// The file that writing to name creates, following symbolic links that point at no file yet,
+// as opening it for writing would: a link's text is taken from the link's own folder unless it
+// is absolute. False for a loop of links or a path too long.
+static bool link_destination(const char* name, char* out) {
+  constexpr int LINK_HOPS_MAX = 40;
+  if (std::snprintf(out, PATH_MAX, "%s", name) >= PATH_MAX) {
+    return false;
+  }
+  for (int hops = 0; hops < LINK_HOPS_MAX; hops++) {
+    struct stat about;
+    if (lstat(out, &about) != 0 || !S_ISLNK(about.st_mode)) {
+      return true;
+    }
+    char link[PATH_MAX];
+    ssize_t n = readlink(out, link, sizeof link - 1);
+    if (n < 0) {
+      return false;
+    }
+    link[n] = '\0';
+    const char* slash = std::strrchr(out, '/');
+    size_t folder = link[0] == '/' || slash == nullptr ? 0 : static_cast<size_t>(slash - out) + 1;
+    if (folder + static_cast<size_t>(n) >= PATH_MAX) {
+      return false;
+    }
+    std::memcpy(out + folder, link, static_cast<size_t>(n) + 1);
+  }
+  return false;
+}
+
 static FILE* begin_replacement(const char* name, Replacement* r) {
   r->temporary[0] = '\0';
   struct stat about;
@@ -241,8 +271,7 @@ static FILE* begin_replacement(const char* name, Replacement* r) {
     return std::fopen(name, "wb");
   }
   // The new file must land where a symbolic link points, not in place of the link.
-  if (exists ? realpath(name, r->target) == nullptr
-             : std::snprintf(r->target, sizeof r->target, "%s", name) >= PATH_MAX) {
+  if (exists ? realpath(name, r->target) == nullptr : !link_destination(name, r->target)) {
     return nullptr;
   }
   if (std::snprintf(r->temporary, sizeof r->temporary, "%s.XXXXXX", r->target) >= PATH_MAX) {

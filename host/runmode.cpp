@@ -58,6 +58,7 @@ Obj bi_update() {
   int32_t n = need_fixnum(SymUpdate, arg(0));
   if (n != 0) {
     clear_drawing_window();
+    show_drawing(false);
   }
   eval_event_form(EVENT_PAINT);
   return Nil;
@@ -79,6 +80,7 @@ Obj bi_gcls() {
   need_args(SymGcls, 0, 0);
   show_drawing_window(0);
   clear_drawing_window();
+  show_drawing(false);
   return Nil;
 }
 

@@ -275,6 +275,7 @@ static Obj text_builtin(Obj who, bool bottom) {
   int32_t h = cell_height();
   int64_t top = bottom ? static_cast<int64_t>(y) - h : y;
   draw_text(text, x, top, cell_width(), h, color_of(current_color));
+  show_drawing(false);
   return Nil;
 }
 

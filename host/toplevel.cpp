@@ -88,6 +88,7 @@ Obj bi_toplevel() {
   int32_t mark = protect_mark();
   for (;;) {
     protect_reset(mark);
+    show_drawing(true);
     channel_puts(PM_WRITE, StdoutChannel, "=> ");
     Obj r = eval_form(TopEvalReadForm);
     if (r == SymEof) {
@@ -130,6 +131,7 @@ void run_break_loop() {
   int32_t mark = protect_mark();
   for (;;) {
     protect_reset(mark);
+    show_drawing(true);
     channel_printf(PM_WRITE, StdoutChannel, "=%1d=> ", BreakLevel);
     // Once console input has ended, the level is left at once, as its read would give eof. A
     // level too deep to evaluate even its read would otherwise open a deeper one, which the end

@@ -263,9 +263,10 @@ static void present_surface(Presenter* p) {
   p->last_present = std::chrono::steady_clock::now();
 }
 
-// Presents when the surface changed since it was last shown, at most once per interval.
-// Returns -1 when nothing is left to show, else the milliseconds until a change may be shown.
-static int present_when_due(Presenter* p) {
+// Presents when the surface changed since it was last shown, at most once per interval unless
+// at_once. Returns -1 when nothing is left to show, else the milliseconds until a change may be
+// shown.
+static int present_when_due(Presenter* p, bool at_once = false) {
   uint64_t generation;
   {
     std::lock_guard<std::mutex> hold(SurfaceLock);
@@ -276,7 +277,7 @@ static int present_when_due(Presenter* p) {
   }
   auto due = p->last_present + std::chrono::milliseconds(PRESENT_INTERVAL_MS);
   auto now = std::chrono::steady_clock::now();
-  if (p->shown_once && now < due) {
+  if (p->shown_once && !at_once && now < due) {
     return static_cast<int>(
                std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count()) + 1;
   }
@@ -286,19 +287,36 @@ static int present_when_due(Presenter* p) {
 
 static void present_if_changed(Presenter* p) { present_when_due(p); }
 
+// The size the window takes for the surface: the surface's, cut to the display's size. The
+// window sits at the screen's corner, so a larger one would show nothing more, yet every
+// presentation would copy all of it, a gigabyte for the largest surface; what lies beyond stays
+// on the surface, as it does beyond the screen's edge.
+static void window_size_for_surface(int* w, int* h) {
+  {
+    std::lock_guard<std::mutex> hold(SurfaceLock);
+    *w = DrawSurface.width;
+    *h = DrawSurface.height;
+  }
+  if (DisplayWidth > 0 && *w > DisplayWidth) {
+    *w = DisplayWidth;
+  }
+  if (DisplayHeight > 0 && *h > DisplayHeight) {
+    *h = DisplayHeight;
+  }
+}
+
 static SDL_Window* open_sdl_window(const char* title, Uint32 flags) {
-  return SDL_CreateWindow(title, 0, 0, window_width, window_height, flags);
+  int w = 0;
+  int h = 0;
+  window_size_for_surface(&w, &h);
+  return SDL_CreateWindow(title, 0, 0, w > 0 ? w : 1, h > 0 ? h : 1, flags);
 }
 
 // Takes the window's size from the surface when they differ (the interpreter resized it).
 static void follow_surface_size(SDL_Window* window) {
-  int32_t w;
-  int32_t h;
-  {
-    std::lock_guard<std::mutex> hold(SurfaceLock);
-    w = DrawSurface.width;
-    h = DrawSurface.height;
-  }
+  int w = 0;
+  int h = 0;
+  window_size_for_surface(&w, &h);
   int cw = 0;
   int ch = 0;
   SDL_GetWindowSize(window, &cw, &ch);
@@ -644,13 +662,15 @@ static void stop_window_thread() {
 
 static Presenter LocalPresenter;
 
-// The event filter that drops the noise of a creation or show-state change: it keeps (returns 1
-// for) a close request alone, which must never be lost.
-static int SDLCALL keep_only_close(void* /*unused*/, SDL_Event* e) {
-  if (e->type == SDL_QUIT) {
+// The event filter that drops the noise of a creation or show-state change: the window's own
+// state events (focus, exposure, showing, moving). It keeps (returns 1 for) a close request,
+// which must never be lost, and the user's input: clicks and moves made meanwhile wait in the
+// queue for their handlers, however often the program raises its window.
+static int SDLCALL keep_all_but_window_noise(void* /*unused*/, SDL_Event* e) {
+  if (e->type != SDL_WINDOWEVENT) {
     return 1;
   }
-  return e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_CLOSE ? 1 : 0;
+  return e->window.event == SDL_WINDOWEVENT_CLOSE ? 1 : 0;
 }
 
 // Drops the events that the creation or show-state change caused; settle_ms gives late ones
@@ -659,7 +679,7 @@ static void swallow_creation_events(int settle_ms) {
   auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(settle_ms);
   do {
     SDL_PumpEvents();
-    SDL_FilterEvents(keep_only_close, nullptr);
+    SDL_FilterEvents(keep_all_but_window_noise, nullptr);
     if (settle_ms > 0) {
       SDL_Delay(5);
     }
@@ -789,6 +809,12 @@ bool pump_window_event(int timeout_ms) {
   dispatch_run_event(e);
   present_if_changed(&LocalPresenter);
   return true;
+}
+
+void show_drawing(bool at_once) {
+  if (Backend == BACKEND_LOCAL && !display_lost()) {
+    present_when_due(&LocalPresenter, at_once);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

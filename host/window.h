@@ -58,6 +58,11 @@ bool display_size(int32_t* w, int32_t* h);
 // wait), and runs its handler; presents the surface when it changed. Returns whether an event
 // was taken. With no window on this thread it only sleeps for timeout_ms.
 bool pump_window_event(int timeout_ms);
+// Run mode: shows what was drawn since the window last showed it. In interactive mode the window
+// thread does that by itself; in run mode the window is served only between handlers, so the
+// drawing builtins call this (one presentation a frame at most), and the console calls it
+// at_once before it waits for a line. Does nothing in interactive mode.
+void show_drawing(bool at_once);
 // Entering run mode: the interactive window and its thread go away (the thread is asked to end
 // and joined), leaving no window; the next show_drawing_window makes the run-mode window.
 void close_interactive_window();

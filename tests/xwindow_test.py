@@ -264,6 +264,14 @@ def interactive_window_shows_drawing_and_closes(binary, display, folder):
         expect_geometry(display, window, "300x100")
         expect_pixels(display, folder, [(10, 20, COLOR_RGB), (249, 89, (0, 0, 0)),
                                         (250, 90, COLOR_RGB), (299, 99, COLOR_RGB)])
+        # A window asked to be larger than the screen (640 x 480) is cut to it: what lies beyond
+        # could not be seen, and showing it would keep the window too busy to be closed.
+        voral.proc.stdin.write(b"(resize 32767 32767)\n(rectFill 600 470 639 479)\n"
+                               b"(print (list (screenX) (screenY)))\n")
+        voral.proc.stdin.flush()
+        voral.expect("(32767 8192)")
+        expect_geometry(display, window, "640x480")
+        expect_pixels(display, folder, [(600, 470, COLOR_RGB), (639, 479, COLOR_RGB)])
         # Closed while the console waits: the line begun in the file is written out.
         voral.proc.stdin.write(b'(setq ch (fopen "left.txt" "w"))\n(princ "unfinished" ch)\n')
         voral.proc.stdin.flush()
@@ -566,6 +574,60 @@ def run_mode_calls_handlers_and_closes(binary, display, folder):
         voral.kill()
 
 
+RAISING_SCRIPT = """\
+(fun mouseDown (b x y) (print (list 'down b x y)))
+(fun paint () (print 'painted))
+(fun loopback () (win 1))
+(run)
+"""
+
+
+def clicks_reach_a_program_that_keeps_raising_its_window(binary, display, folder):
+    """Raising the window runs no handler for the focus and paint it causes, but the clicks
+    that wait meanwhile are the user's and still reach mouseDown."""
+    with open(os.path.join(folder, "raise.v"), "w") as f:
+        f.write(RAISING_SCRIPT)
+    voral = Voral(binary, folder, display, ["raise.v"], "")
+    try:
+        voral.expect("painted")
+        window = find_window(display, "raise.v")
+        xdotool(display, "mousemove", "20", "30")
+        for _ in range(2):
+            xdotool(display, "click", "1")
+            voral.expect("(down 1 20 30)")
+        close_window(display, window)
+        status = voral.finish()
+        if status != 0:
+            raise Failure(f"closing the window gave status {status}")
+    except Failure as problem:
+        raise Failure(f"{problem}\n--- voral32 output:\n{voral.output()}") from None
+    finally:
+        voral.kill()
+
+
+def drawing_at_a_break_in_run_mode_shows_at_once(binary, display, folder):
+    """In run mode the window is served only between handlers; what is drawn at the prompt of
+    the break loop that a failed handler opened still shows without waiting for an event."""
+    with open(os.path.join(folder, "broken.v"), "w") as f:
+        f.write("(fun paint () (print 'painted))\n"
+                "(fun mouseDown (b x y) (error 'mouseDown \"boom\"))\n(run)\n")
+    voral = Voral(binary, folder, display, ["broken.v"], "")
+    try:
+        voral.expect("painted")
+        find_window(display, "broken.v")
+        xdotool(display, "mousemove", "20", "30")
+        xdotool(display, "click", "1")
+        voral.expect("ERROR, mouseDown: boom")
+        voral.proc.stdin.write(f"(setColor {COLOR_NUMBER})\n(rectFill 10 20 59 49)\n".encode())
+        voral.proc.stdin.flush()
+        expect_pixels(display, folder, [(10, 20, COLOR_RGB), (59, 49, COLOR_RGB),
+                                        (60, 50, (0, 0, 0))])
+    except Failure as problem:
+        raise Failure(f"{problem}\n--- voral32 output:\n{voral.output()}") from None
+    finally:
+        voral.kill()
+
+
 # The display's server is killed while the program draws and writes, in either mode, or while
 # it waits for console input: the program ends with status 1, what it wrote to its file whole.
 DISPLAY_LOSS_PROGRAMS = [
@@ -656,6 +718,8 @@ def main():
     try:
         for case in (interactive_window_shows_drawing_and_closes,
                      run_mode_calls_handlers_and_closes,
+                     clicks_reach_a_program_that_keeps_raising_its_window,
+                     drawing_at_a_break_in_run_mode_shows_at_once,
                      window_closed_while_busy_ends_the_program,
                      ending_with_the_window_open_never_crashes,
                      a_signal_with_the_window_open_ends_in_order,

@@ -46,6 +46,32 @@ ERROR, saveBMP: incorrect number of arguments
 ERROR, saveBMP: incorrect number of arguments
 ERROR, saveBMP: can't save BMP: "no/such/folder/x.bmp"
 
+### saving_through_a_link_to_no_file_yet_writes_where_it_points
+# The link stays a link and its target is created, as opening it for writing does; a link into
+# a missing folder, or a loop of links, cannot be saved through and is left as it was.
+<<< input
+(system "ln -s shots/new.bmp pic.bmp && mkdir shots && ln -s gone/x.bmp lost.bmp")
+(system "ln -s b.bmp a.bmp && ln -s a.bmp b.bmp")
+(saveBMP "pic.bmp")
+(protect (saveBMP "lost.bmp"))
+(protect (saveBMP "a.bmp"))
+(system "test -L pic.bmp && test -f shots/new.bmp && test -L lost.bmp && test -L a.bmp")
+>>> stdout
+=> 0
+=> 0
+=> # Saving BMP: pic.bmp ...
+# Saving BMP: pic.bmp ...done.
+nil
+=> # Saving BMP: lost.bmp ...
+nil
+=> # Saving BMP: a.bmp ...
+nil
+=> 0
+=> 
+>>> stderr
+ERROR, saveBMP: can't save BMP: "lost.bmp"
+ERROR, saveBMP: can't save BMP: "a.bmp"
+
 ### saved_images_load_back_pixel_exact
 <<< input
 (fun pic (w h)
