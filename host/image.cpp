@@ -270,6 +270,9 @@ static FILE* begin_replacement(const char* name, Replacement* r) {
   if (exists && !S_ISREG(about.st_mode)) {
     return std::fopen(name, "wb");
   }
+  if (exists && access(name, W_OK) != 0) {
+    return nullptr;  // a file its owner made read-only is kept, as writing it in place would be
+  }
   // The new file must land where a symbolic link points, not in place of the link.
   if (exists ? realpath(name, r->target) == nullptr : !link_destination(name, r->target)) {
     return nullptr;

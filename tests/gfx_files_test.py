@@ -9,7 +9,10 @@ exactly, as the transcript runner does (its run_case is reused).
 """
 import argparse
 import os
+import shutil
+import subprocess
 import sys
+import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -336,6 +339,41 @@ case("bytes_of_an_earlier_load_are_never_taken_for_a_later_file",
      files=[("big.3da", BIG_FILE), ("prefix.3da", BIG_FILE[:len(BIG_FILE) - 20000])])
 
 
+def read_only_picture_is_kept(binary):
+    """A picture its owner made read-only is not replaced by saveBMP, as writing it in place would
+    fail. root may write any file, so then the run takes an ordinary user's rights (nobody's),
+    from a copy of the program in a folder open to all."""
+    folder = tempfile.mkdtemp(prefix="voral-gfx-")
+    try:
+        os.chmod(folder, 0o777)
+        program = os.path.join(folder, "voral32")
+        shutil.copy(binary, program)
+        os.chmod(program, 0o755)
+        picture = os.path.join(folder, "keep.bmp")
+        with open(picture, "wb") as f:
+            f.write(b"old")
+        os.chmod(picture, 0o444)
+
+        def as_ordinary_user():
+            if os.geteuid() == 0:
+                os.setgroups([])
+                os.setgid(65534)
+                os.setuid(65534)
+
+        result = subprocess.run([program], input=b'(saveBMP "keep.bmp")\n', cwd=folder,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                preexec_fn=as_ordinary_user, timeout=60)
+        problems = []
+        if result.stderr != b'ERROR, saveBMP: can\'t save BMP: "keep.bmp"\n':
+            problems.append(f"stderr {result.stderr!r}")
+        with open(picture, "rb") as f:
+            if f.read() != b"old":
+                problems.append("keep.bmp was replaced")
+        return problems
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--voral", required=True)
@@ -352,6 +390,15 @@ def main():
             print(f"FAIL {c.name}")
             for p in problems:
                 print("  " + p.replace("\n", "\n  "))
+        else:
+            passed += 1
+    if not options.k or options.k in "read_only_picture_is_kept":
+        problems = read_only_picture_is_kept(binaries["voral32"])
+        if problems:
+            failed += 1
+            print("FAIL read_only_picture_is_kept")
+            for p in problems:
+                print("  " + p)
         else:
             passed += 1
     print(f"{passed} passed, {failed} failed")
