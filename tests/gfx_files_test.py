@@ -380,25 +380,19 @@ def main():
     parser.add_argument("-k", help="run only cases whose name contains this")
     options = parser.parse_args()
     binaries = {"voral32": os.path.abspath(options.voral)}
+    runs = [(c.name, lambda c=c: run_transcripts.run_case(c, binaries)) for c in CASES]
+    runs.append(("read_only_picture_is_kept",
+                 lambda: read_only_picture_is_kept(binaries["voral32"])))
     passed = failed = 0
-    for c in CASES:
-        if options.k and options.k not in c.name:
+    for name, run in runs:
+        if options.k and options.k not in name:
             continue
-        problems = run_transcripts.run_case(c, binaries)
+        problems = run()
         if problems:
             failed += 1
-            print(f"FAIL {c.name}")
+            print(f"FAIL {name}")
             for p in problems:
                 print("  " + p.replace("\n", "\n  "))
-        else:
-            passed += 1
-    if not options.k or options.k in "read_only_picture_is_kept":
-        problems = read_only_picture_is_kept(binaries["voral32"])
-        if problems:
-            failed += 1
-            print("FAIL read_only_picture_is_kept")
-            for p in problems:
-                print("  " + p)
         else:
             passed += 1
     print(f"{passed} passed, {failed} failed")
