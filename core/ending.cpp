@@ -212,8 +212,8 @@ static void on_ending_signal(int number) {
   int none = 0;
   if (!EndSignal.compare_exchange_strong(none, number)) {  // the first signal is the one that ends
     // A second one: the orderly end has not come, since the program is in a step that takes no
-    // interrupt (a loop through code made circular, a call that does not return). This one ends
-    // the process at once, as the signal would by default.
+    // interrupt (a call into the system that does not return). This one ends the process at
+    // once, as the signal would by default.
     signal(number, SIG_DFL);
     raise(number);
     errno = saved;

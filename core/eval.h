@@ -34,14 +34,16 @@ Obj eval_call(Obj x);
 
 // Evaluates x. Inline, so that a variable or a self-evaluating atom costs no call wherever the
 // evaluator and the special forms evaluate one; only a cons form is a call. A cons form makes
-// its depth limit check as it enters its frame.
+// its depth limit check as it enters its frame. An atom makes the same check here, against the
+// ceiling that also stands for a waiting interrupt: a body that comes round to itself through
+// atoms alone enters no frame, and Ctrl-C must still stop it.
 inline Obj eval_form_past_limit_check(Obj x);
 inline Obj eval_form(Obj x) {
   if (first_byte(x) == TAG_CONS) {
     return eval_cons(x);
   }
-  if (StackPointers.depth > EVAL_DEPTH_LIMIT) [[unlikely]] {
-    eval_depth_exceeded();
+  if (StackPointers.depth > DepthCeiling) [[unlikely]] {
+    stop_at_frame();
   }
   return eval_form_past_limit_check(x);
 }
@@ -124,6 +126,7 @@ void mark_leaf_operators();
     Obj clause = car(p);
     if (!is_cons(clause)) {
       if (clause == Nil) {
+        check_interrupt();  // clauses of nil alone evaluate nothing that would check
         continue;
       }
       cond_clause_error(clause);

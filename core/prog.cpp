@@ -36,7 +36,12 @@ static Obj run_statements(void* context) {
     Obj self = p;
     Obj x = car(p);
     walk_at(self);  // the statement's cell, whose cdr is read when it has run
-    if (!is_cons(x) || !run_statement(x, self, run->statements)) {
+    if (!is_cons(x)) {
+      check_interrupt();  // labels alone evaluate nothing that would check
+      p = cdr(self);
+      continue;
+    }
+    if (!run_statement(x, self, run->statements)) {
       p = cdr(self);
       continue;
     }

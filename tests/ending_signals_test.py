@@ -69,12 +69,21 @@ CASES = [
     ("term_while_substituting_in_a_shared_structure", signal.SIGTERM, {}, [], {},
      OPEN + SHARED + b"(progn (print 'busy) (nsubst 2 3 a))\n" + LATE, b"busy\n", b"", None,
      -signal.SIGTERM, "kept"),
-    # A loop through a body made circular takes no step where the end could come: a second
-    # signal ends the process at once, and what the file had pending is lost with it.
-    ("a_second_term_ends_a_loop_that_takes_no_step", (signal.SIGTERM, signal.SIGTERM), {}, [],
-     {}, OPEN + b"(setq body (list 1 2))\n(progn (rplacd (cdr body) body) nil)\n"
-     b"(progn (print 'busy) (eval (cons 'progn body)))\n" + LATE, b"busy\n", b"", None,
-     -signal.SIGTERM, ""),
+    # Loops through code made circular that holds atoms alone (a body, cond's clauses, prog's
+    # labels) enter no form, and take the end all the same.
+] + [
+    (f"term_in_a_circular_{what}", signal.SIGTERM, {}, [], {},
+     OPEN + setup + b"(progn (print 'busy) " + form + b")\n" + LATE, b"busy\n", b"", None,
+     -signal.SIGTERM, "kept")
+    for what, setup, form in [
+        ("body_of_atoms", b"(setq c (list 1 2))\n(progn (rplacd (cdr c) c) nil)\n",
+         b"(eval (cons 'progn c))"),
+        ("list_of_nil_clauses", b"(setq c (list nil))\n(progn (rplacd c c) nil)\n",
+         b"(eval (cons 'cond c))"),
+        ("list_of_labels", b"(setq c (list 'a 'b))\n(progn (rplacd (cdr c) c) nil)\n",
+         b"(eval (cons 'prog (cons nil c)))"),
+    ]
+] + [
     # Started with SIGHUP ignored (nohup): it changes nothing, and the run goes on.
     ("an_ignored_hangup_stays_ignored", signal.SIGHUP, {}, [], {},
      OPEN + b"(print 'ready)\n", b"ready\n=> ", LATE + b"(exit 3)\n", signal.SIGHUP,

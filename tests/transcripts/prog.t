@@ -126,6 +126,22 @@ nil
 => 4
 => 
 
+### a_missing_label_among_statements_that_come_round_is_reported
+<<< input
+(setq s (list 'a '(go nowhere)) c (list 'b '(cond (t (go nowhere)))))
+(progn (rplacd (cdr s) s) (rplacd (cdr c) c) nil)
+(eval (cons 'prog (cons nil s)))
+(eval (cons 'prog (cons nil c)))
+>>> merged
+=> (b (cond (t (go nowhere))))
+=> nil
+=> ERROR, go: no such label: nowhere
+=1=> ERROR, go: no such label: nowhere
+=2=> nil
+=1=> 
+[VORAL top level]
+=> 
+
 ### a_missing_label_of_a_cond_go_is_reported_after_the_loop_is_left
 <<< input
 (prog ((i 7)) (cond (t (go nowhere))))
