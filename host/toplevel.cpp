@@ -90,7 +90,10 @@ Obj bi_toplevel() {
     protect_reset(mark);
     show_drawing(true);
     channel_puts(PM_WRITE, StdoutChannel, "=> ");
-    Obj r = eval_form(TopEvalReadForm);
+    // Once console input has ended the session ends here, as its read would give eof: with eval
+    // or read redefined the form might never give eof, and the top level would fail and
+    // restart for ever.
+    Obj r = reader_at_end(StdinChannel) ? SymEof : eval_form(TopEvalReadForm);
     if (r == SymEof) {
       channel_puts(PM_WRITE, StdoutChannel, "\n");
       exit_program(0);

@@ -91,3 +91,13 @@ before
 => (2)
 => 
 
+
+### end_of_input_ends_the_session_when_eval_is_redefined
+<<< input
+(def eval car)
+>>> merged
+=> eval
+=> ERROR, car: list expected: eof
+=1=> 
+[VORAL top level]
+=> 
