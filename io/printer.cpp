@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "core/cycle.h"
+#include "core/interrupt.h"
 #include "core/symbol.h"
 #include "io/builtins.h"
 #include "io/picture.h"
@@ -133,6 +134,7 @@ int print_object(int mode, Obj x, Channel* ch, long limit) {
     } else if (measure && limit >= 0 && depth > static_cast<size_t>(limit) + 1) {
       result = static_cast<int>(limit + 1);
     } else if (nested) {
+      check_interrupt();  // a structure that shares its parts can take for ever to print
       if (!print_frame_room(depth)) {
         result = channel_puts(mode, ch, "...");
       } else {

@@ -69,6 +69,14 @@ CASES = [
     ("term_while_substituting_in_a_shared_structure", signal.SIGTERM, {}, [], {},
      OPEN + SHARED + b"(progn (print 'busy) (nsubst 2 3 a))\n" + LATE, b"busy\n", b"", None,
      -signal.SIGTERM, "kept"),
+    ("term_while_printing_a_shared_structure", signal.SIGTERM, {}, [], {},
+     OPEN + SHARED + b'(setq sink (fopen "/dev/null" "w"))\n'
+     b"(progn (print 'busy) (print a sink))\n" + LATE, b"busy\n", b"", None,
+     -signal.SIGTERM, "kept"),
+    ("term_while_pretty_printing_a_shared_structure", signal.SIGTERM, {}, [], {},
+     OPEN + SHARED + b'(setq sink (fopen "/dev/null" "w"))\n'
+     b"(progn (print 'busy) (pp a sink))\n" + LATE, b"busy\n", b"", None,
+     -signal.SIGTERM, "kept"),
     # Loops through code made circular that holds atoms alone (a body, cond's clauses, prog's
     # labels) enter no form, and take the end all the same.
 ] + [
