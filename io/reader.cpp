@@ -360,42 +360,90 @@ static bool contains_comma(Obj x, int depth) {
   return false;
 }
 
-// Turns a backquoted structure into the code that builds it. Every value computed here is
-// protected, since the next step allocates; each level then keeps only its result protected,
-// so a long backquoted list costs a few protection slots, not a few per element.
+static bool is_comma_marker(Obj x) { return x == CommaMarker || x == CommaAtMarker; }
+
+// The index along x's cdr chain of the last pair whose car holds a comma, or -1. A chain made
+// circular at read time (by !form) along which the expansion would never end is an error.
+static long last_comma_position(Obj x) {
+  long last = -1;
+  long i = 0;
+  CycleWalk walk = cycle_walk_from(x);
+  for (Obj p = x; is_cons(p); i++) {
+    if (contains_comma(car(p), 0)) {
+      last = i;
+    }
+    p = cdr(p);
+    if (cycle_walk_returns(&walk, p)) {
+      // p lies on the cycle: the expansion goes round for ever unless some pair of the cycle
+      // stops it, one whose car is neither a comma form's marker nor holds a comma.
+      bool stops = false;
+      Obj q = p;
+      do {
+        if (contains_comma(car(q), 0)) {
+          read_error(ERR_NESTING_TOO_DEEP);
+        }
+        stops = stops || !is_comma_marker(car(q));
+        q = cdr(q);
+      } while (q != p);
+      if (!stops) {
+        read_error(ERR_NESTING_TOO_DEEP);
+      }
+      break;
+    }
+  }
+  return last;
+}
+
+/*
+** Turns a backquoted structure into the code that builds it. The rules recurse along the cdr
+** chain and build each pair's code from the code of the rest, so the commas of the last
+** elements are evaluated first; here the chain is walked forward, its pairs stacked (as a list,
+** newest first), and the code built backward in that same order. Only cars nest, so a long
+** backquoted list costs neither machine stack nor protection slots per element. The expansion
+** of the rest stops at the first pair that holds no comma any more: its tail is quoted whole.
+*/
 static Obj expand_backquote(Obj x, int depth) {
   if (depth > READ_DEPTH_LIMIT) {
     read_error(ERR_NESTING_TOO_DEEP);
   }
-  if (x == Nil) {
-    return Nil;
-  }
-  if (!contains_comma(x, 0)) {
-    return list2(SymQuote, x);
-  }
   int32_t mark = protect_mark();
-  Obj h = car(x);
-  Obj rest = expand_backquote(cdr(x), depth + 1);
-  protect(rest);
-  Obj result;
-  if (!is_cons(h)) {
-    if (h == CommaMarker || h == CommaAtMarker) {
-      result = eval_form(rest);
-    } else {
-      Obj quoted = list2(SymQuote, h);
-      result = list3(SymCons, quoted, rest);
-    }
-  } else if (car(h) == CommaMarker || car(h) == CommaAtMarker) {
-    Obj code = expand_backquote(cdr(h), depth + 1);
-    protect(code);
-    Obj v = eval_form(code);
-    protect(v);
-    result = list3(car(h) == CommaMarker ? SymCons : SymAppend, v, rest);
-  } else {
-    Obj inner = expand_backquote(h, depth + 1);
-    protect(inner);
-    result = list3(SymCons, inner, rest);
+  long last = last_comma_position(x);
+  protect(Nil);
+  int32_t pairs_slot = protect_mark();  // the pairs passed, the last first
+  Obj tail = x;
+  for (long i = 0; is_cons(tail) && (i <= last || is_comma_marker(car(tail))); i++) {
+    EvalStack[pairs_slot] = cons(tail, EvalStack[pairs_slot]);
+    protect_reset(pairs_slot);  // the new pair is held by the slot
+    tail = cdr(tail);
   }
+  protect(tail == Nil ? Nil : list2(SymQuote, tail));
+  int32_t code_slot = protect_mark();  // the code of the rest, built so far
+  for (Obj p = EvalStack[pairs_slot]; is_cons(p); p = cdr(p)) {
+    Obj rest = EvalStack[code_slot];
+    Obj h = car(car(p));
+    Obj code;
+    if (!is_cons(h)) {
+      if (is_comma_marker(h)) {
+        code = eval_form(rest);  // the pair is itself a comma form, reached along the cdrs
+      } else {
+        Obj quoted = list2(SymQuote, h);
+        code = list3(SymCons, quoted, rest);
+      }
+    } else if (is_comma_marker(car(h))) {
+      Obj inner = expand_backquote(cdr(h), depth + 1);
+      protect(inner);
+      Obj v = eval_form(inner);
+      protect(v);
+      code = list3(car(h) == CommaMarker ? SymCons : SymAppend, v, rest);
+    } else {
+      Obj inner = expand_backquote(h, depth + 1);
+      protect(inner);
+      code = list3(SymCons, inner, rest);
+    }
+    EvalStack[code_slot] = code;
+    protect_reset(code_slot);
+  }
+  Obj result = EvalStack[code_slot];
   protect_reset(mark);
   protect(result);
   return result;
