@@ -335,6 +335,20 @@ static Obj list3(Obj a, Obj b, Obj c) {
   return cons(a, tail);
 }
 
+/*
+** Every level of nesting that the reader has open holds a slot of the protection area, which it
+** shares with the depth frames. A read deep enough to have taken READ_ROOM_MIN slots itself stops
+** with a read error once fewer than that are left, so the break loop that the error opens in this
+** very state still has them. A shallow read (the break loop's own) is never stopped so: the room
+** it finds is what it has.
+*/
+static void check_read_room(int depth) {
+  if (depth > READ_DEPTH_LIMIT ||
+      (depth >= READ_ROOM_MIN && StackPointers.protect - StackPointers.depth < READ_ROOM_MIN)) {
+    read_error(ERR_NESTING_TOO_DEEP);
+  }
+}
+
 static bool contains_comma(Obj x, int depth) {
   if (depth > READ_DEPTH_LIMIT) {
     read_error(ERR_NESTING_TOO_DEEP);
@@ -403,25 +417,26 @@ static long last_comma_position(Obj x) {
 ** of the rest stops at the first pair that holds no comma any more: its tail is quoted whole.
 */
 static Obj expand_backquote(Obj x, int depth) {
-  if (depth > READ_DEPTH_LIMIT) {
-    read_error(ERR_NESTING_TOO_DEEP);
-  }
+  check_read_room(depth);
   int32_t mark = protect_mark();
   long last = last_comma_position(x);
   protect(Nil);
-  int32_t pairs_slot = protect_mark();  // the pairs passed, the last first
+  int32_t slot = protect_mark();
   Obj tail = x;
   for (long i = 0; is_cons(tail) && (i <= last || is_comma_marker(car(tail))); i++) {
-    EvalStack[pairs_slot] = cons(tail, EvalStack[pairs_slot]);
-    protect_reset(pairs_slot);  // the new pair is held by the slot
+    EvalStack[slot] = cons(tail, EvalStack[slot]);
+    protect_reset(slot);  // the new pair is held by the slot
     tail = cdr(tail);
   }
-  protect(tail == Nil ? Nil : list2(SymQuote, tail));
-  int32_t code_slot = protect_mark();  // the code of the rest, built so far
-  for (Obj p = EvalStack[pairs_slot]; is_cons(p); p = cdr(p)) {
-    Obj rest = EvalStack[code_slot];
+  Obj code = tail == Nil ? Nil : list2(SymQuote, tail);
+  // One cell holds the code built so far and the pairs passed (the last first), so that each
+  // level of nested cars keeps one slot while the next is expanded.
+  Obj work = cons(code, EvalStack[slot]);
+  EvalStack[slot] = work;
+  protect_reset(slot);
+  for (Obj p = cdr(work); is_cons(p); p = cdr(p)) {
+    Obj rest = car(work);
     Obj h = car(car(p));
-    Obj code;
     if (!is_cons(h)) {
       if (is_comma_marker(h)) {
         code = eval_form(rest);  // the pair is itself a comma form, reached along the cdrs
@@ -431,22 +446,19 @@ static Obj expand_backquote(Obj x, int depth) {
       }
     } else if (is_comma_marker(car(h))) {
       Obj inner = expand_backquote(cdr(h), depth + 1);
-      protect(inner);
       Obj v = eval_form(inner);
       protect(v);
       code = list3(car(h) == CommaMarker ? SymCons : SymAppend, v, rest);
     } else {
       Obj inner = expand_backquote(h, depth + 1);
-      protect(inner);
       code = list3(SymCons, inner, rest);
     }
-    EvalStack[code_slot] = code;
-    protect_reset(code_slot);
+    work->a.car = code;  // a cell no program sees: no list that exists changes
+    protect_reset(slot);
   }
-  Obj result = EvalStack[code_slot];
   protect_reset(mark);
-  protect(result);
-  return result;
+  protect(code);
+  return code;
 }
 
 // Code run at read time may close the very channel being read (!(fclose ch)); its record is
@@ -521,22 +533,28 @@ static Obj read_vector(Channel* ch, bool in_backquote, int depth) {
   return v;
 }
 
+// Ends a level of the reader: only its result stays protected, in one slot at mark.
+static Obj keep_one(int32_t mark, Obj x) {
+  protect_reset(mark);
+  protect(x);
+  return x;
+}
+
 static Obj read_object(Channel* ch, bool in_backquote, int depth) {
-  if (depth > READ_DEPTH_LIMIT) {
-    read_error(ERR_NESTING_TOO_DEEP);
-  }
+  check_read_room(depth);
+  int32_t mark = protect_mark();
   uint16_t t = skip_newlines(ch, false);
   switch (t) {
     case TOK_OPEN_PAREN:
-      return read_list(ch, in_backquote, depth, TOK_CLOSE_PAREN);
+      return keep_one(mark, read_list(ch, in_backquote, depth, TOK_CLOSE_PAREN));
     case TOK_OPEN_BRACE:
-      return read_list(ch, in_backquote, depth, TOK_CLOSE_BRACE);
+      return keep_one(mark, read_list(ch, in_backquote, depth, TOK_CLOSE_BRACE));
     case TOK_OPEN_BRACKET:
-      return read_vector(ch, in_backquote, depth);
+      return keep_one(mark, read_vector(ch, in_backquote, depth));
     case TOK_QUOTE: {
       ch->current_token = next_token(ch);
       Obj x = read_object(ch, in_backquote, depth + 1);
-      return list2(SymQuote, x);
+      return keep_one(mark, list2(SymQuote, x));
     }
     case TOK_BACKQUOTE: {
       ch->current_token = next_token(ch);
@@ -544,7 +562,7 @@ static Obj read_object(Channel* ch, bool in_backquote, int depth) {
       int32_t id = ch->id;
       Obj code = expand_backquote(x, 0);
       check_still_open(ch, id);
-      return code;
+      return keep_one(mark, code);
     }
     case TOK_COMMA:
     case TOK_AT: {
@@ -558,7 +576,7 @@ static Obj read_object(Channel* ch, bool in_backquote, int depth) {
         read_error(at ? ERR_AT_OUTSIDE_BACKQUOTE : ERR_COMMA_OUTSIDE_BACKQUOTE);
       }
       Obj x = read_object(ch, in_backquote, depth + 1);
-      return cons(at ? CommaAtMarker : CommaMarker, x);
+      return keep_one(mark, cons(at ? CommaAtMarker : CommaMarker, x));
     }
     case TOK_BANG: {
       ch->current_token = next_token(ch);
@@ -567,7 +585,7 @@ static Obj read_object(Channel* ch, bool in_backquote, int depth) {
       Obj v = eval_form(x);
       protect(v);
       check_still_open(ch, id);
-      return v;
+      return keep_one(mark, v);
     }
     case TOK_STRING: {
       Obj s = make_string_n(ch->token.spelling.text, ch->token.spelling.length);
