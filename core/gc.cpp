@@ -207,6 +207,12 @@ static size_t mark_from_roots() {
       mark_cell(s->plist);
     }
   }
+  for (Symbol* s = MarkerSymbols; s != nullptr; s = s->next) {  // outside the table, not unseen
+    if (kind_holds_object(s->kind)) {
+      mark_cell(s->value.obj);
+    }
+    mark_cell(s->plist);
+  }
   for (int32_t i = 0; i <= StackPointers.var; i++) {
     if (kind_holds_object(VarStack[i].kind)) {
       mark_cell(VarStack[i].value.obj);

@@ -7,6 +7,7 @@
 #include "core/eval.h"
 
 Symbol* SymbolTable[SYMBOL_BUCKETS];
+Symbol* MarkerSymbols;
 Obj ResetTag;
 Obj ErrorTag;
 Obj ReturnTag;
@@ -22,6 +23,7 @@ void clear_symbol_table() {
   for (Symbol*& head : SymbolTable) {
     head = nullptr;
   }
+  MarkerSymbols = nullptr;
 }
 
 int symbol_hash(const char* name) {
@@ -116,5 +118,7 @@ Obj make_marker(const char* name) {
   Symbol* s = new_symbol_record(name);
   s->kind = SYM_MARKER;
   s->value.obj = as_obj(s);
+  s->next = MarkerSymbols;
+  MarkerSymbols = s;
   return as_obj(s);
 }

@@ -7,6 +7,9 @@
 //   kind change can never expose a stale routine).
 // - Each of the 256 buckets is kept in ascending unsigned byte order of the names.
 // - Marker symbols (SYM_MARKER) are outside the table and so can never be read or interned.
+//   They are chained through their next fields from MarkerSymbols instead: a program can still
+//   get hold of one (a comma form left in data by the reader) and give it a value or properties,
+//   which the collector must then see.
 // - Symbols and their names live for the whole run.
 #pragma once
 
@@ -53,6 +56,7 @@ static_assert(SYM_MARKER < FIRST_CELL_TAG && SYM_MARKER < 32);
 
 constexpr int SYMBOL_BUCKETS = 256;
 extern Symbol* SymbolTable[SYMBOL_BUCKETS];
+extern Symbol* MarkerSymbols;  // every marker, newest first
 
 inline Symbol* as_symbol(Obj x) { return reinterpret_cast<Symbol*>(x); }
 inline Obj as_obj(Symbol* s) { return reinterpret_cast<Obj>(s); }

@@ -335,6 +335,20 @@ static Obj list3(Obj a, Obj b, Obj c) {
   return cons(a, tail);
 }
 
+/*
+** Every level of nesting that the reader has open holds a slot of the protection area, which it
+** shares with the depth frames. A read deep enough to have taken READ_ROOM_MIN slots itself stops
+** with a read error once fewer than that are left, so the break loop that the error opens in this
+** very state still has them. A shallow read (the break loop's own) is never stopped so: the room
+** it finds is what it has.
+*/
+static void check_read_room(int depth) {
+  if (depth > READ_DEPTH_LIMIT ||
+      (depth >= READ_ROOM_MIN && StackPointers.protect - StackPointers.depth < READ_ROOM_MIN)) {
+    read_error(ERR_NESTING_TOO_DEEP);
+  }
+}
+
 static bool contains_comma(Obj x, int depth) {
   if (depth > READ_DEPTH_LIMIT) {
     read_error(ERR_NESTING_TOO_DEEP);
@@ -360,45 +374,91 @@ static bool contains_comma(Obj x, int depth) {
   return false;
 }
 
-// Turns a backquoted structure into the code that builds it. Every value computed here is
-// protected, since the next step allocates; each level then keeps only its result protected,
-// so a long backquoted list costs a few protection slots, not a few per element.
-static Obj expand_backquote(Obj x, int depth) {
-  if (depth > READ_DEPTH_LIMIT) {
-    read_error(ERR_NESTING_TOO_DEEP);
-  }
-  if (x == Nil) {
-    return Nil;
-  }
-  if (!contains_comma(x, 0)) {
-    return list2(SymQuote, x);
-  }
-  int32_t mark = protect_mark();
-  Obj h = car(x);
-  Obj rest = expand_backquote(cdr(x), depth + 1);
-  protect(rest);
-  Obj result;
-  if (!is_cons(h)) {
-    if (h == CommaMarker || h == CommaAtMarker) {
-      result = eval_form(rest);
-    } else {
-      Obj quoted = list2(SymQuote, h);
-      result = list3(SymCons, quoted, rest);
+static bool is_comma_marker(Obj x) { return x == CommaMarker || x == CommaAtMarker; }
+
+// The index along x's cdr chain of the last pair whose car holds a comma, or -1. A chain made
+// circular at read time (by !form) along which the expansion would never end is an error.
+static long last_comma_position(Obj x) {
+  long last = -1;
+  long i = 0;
+  CycleWalk walk = cycle_walk_from(x);
+  for (Obj p = x; is_cons(p); i++) {
+    if (contains_comma(car(p), 0)) {
+      last = i;
     }
-  } else if (car(h) == CommaMarker || car(h) == CommaAtMarker) {
-    Obj code = expand_backquote(cdr(h), depth + 1);
-    protect(code);
-    Obj v = eval_form(code);
-    protect(v);
-    result = list3(car(h) == CommaMarker ? SymCons : SymAppend, v, rest);
-  } else {
-    Obj inner = expand_backquote(h, depth + 1);
-    protect(inner);
-    result = list3(SymCons, inner, rest);
+    p = cdr(p);
+    if (cycle_walk_returns(&walk, p)) {
+      // p lies on the cycle: the expansion goes round for ever unless some pair of the cycle
+      // stops it, one whose car is neither a comma form's marker nor holds a comma.
+      bool stops = false;
+      Obj q = p;
+      do {
+        if (contains_comma(car(q), 0)) {
+          read_error(ERR_NESTING_TOO_DEEP);
+        }
+        stops = stops || !is_comma_marker(car(q));
+        q = cdr(q);
+      } while (q != p);
+      if (!stops) {
+        read_error(ERR_NESTING_TOO_DEEP);
+      }
+      break;
+    }
+  }
+  return last;
+}
+
+/*
+** Turns a backquoted structure into the code that builds it. The rules recurse along the cdr
+** chain and build each pair's code from the code of the rest, so the commas of the last
+** elements are evaluated first; here the chain is walked forward, its pairs stacked (as a list,
+** newest first), and the code built backward in that same order. Only cars nest, so a long
+** backquoted list costs neither machine stack nor protection slots per element. The expansion
+** of the rest stops at the first pair that holds no comma any more: its tail is quoted whole.
+*/
+static Obj expand_backquote(Obj x, int depth) {
+  check_read_room(depth);
+  int32_t mark = protect_mark();
+  long last = last_comma_position(x);
+  protect(Nil);
+  int32_t slot = protect_mark();
+  Obj tail = x;
+  for (long i = 0; is_cons(tail) && (i <= last || is_comma_marker(car(tail))); i++) {
+    EvalStack[slot] = cons(tail, EvalStack[slot]);
+    protect_reset(slot);  // the new pair is held by the slot
+    tail = cdr(tail);
+  }
+  Obj code = tail == Nil ? Nil : list2(SymQuote, tail);
+  // One cell holds the code built so far and the pairs passed (the last first), so that each
+  // level of nested cars keeps one slot while the next is expanded.
+  Obj work = cons(code, EvalStack[slot]);
+  EvalStack[slot] = work;
+  protect_reset(slot);
+  for (Obj p = cdr(work); is_cons(p); p = cdr(p)) {
+    Obj rest = car(work);
+    Obj h = car(car(p));
+    if (!is_cons(h)) {
+      if (is_comma_marker(h)) {
+        code = eval_form(rest);  // the pair is itself a comma form, reached along the cdrs
+      } else {
+        Obj quoted = list2(SymQuote, h);
+        code = list3(SymCons, quoted, rest);
+      }
+    } else if (is_comma_marker(car(h))) {
+      Obj inner = expand_backquote(cdr(h), depth + 1);
+      Obj v = eval_form(inner);
+      protect(v);
+      code = list3(car(h) == CommaMarker ? SymCons : SymAppend, v, rest);
+    } else {
+      Obj inner = expand_backquote(h, depth + 1);
+      code = list3(SymCons, inner, rest);
+    }
+    work->a.car = code;  // a cell no program sees: no list that exists changes
+    protect_reset(slot);
   }
   protect_reset(mark);
-  protect(result);
-  return result;
+  protect(code);
+  return code;
 }
 
 // Code run at read time may close the very channel being read (!(fclose ch)); its record is
@@ -473,22 +533,28 @@ static Obj read_vector(Channel* ch, bool in_backquote, int depth) {
   return v;
 }
 
+// Ends a level of the reader: only its result stays protected, in one slot at mark.
+static Obj keep_one(int32_t mark, Obj x) {
+  protect_reset(mark);
+  protect(x);
+  return x;
+}
+
 static Obj read_object(Channel* ch, bool in_backquote, int depth) {
-  if (depth > READ_DEPTH_LIMIT) {
-    read_error(ERR_NESTING_TOO_DEEP);
-  }
+  check_read_room(depth);
+  int32_t mark = protect_mark();
   uint16_t t = skip_newlines(ch, false);
   switch (t) {
     case TOK_OPEN_PAREN:
-      return read_list(ch, in_backquote, depth, TOK_CLOSE_PAREN);
+      return keep_one(mark, read_list(ch, in_backquote, depth, TOK_CLOSE_PAREN));
     case TOK_OPEN_BRACE:
-      return read_list(ch, in_backquote, depth, TOK_CLOSE_BRACE);
+      return keep_one(mark, read_list(ch, in_backquote, depth, TOK_CLOSE_BRACE));
     case TOK_OPEN_BRACKET:
-      return read_vector(ch, in_backquote, depth);
+      return keep_one(mark, read_vector(ch, in_backquote, depth));
     case TOK_QUOTE: {
       ch->current_token = next_token(ch);
       Obj x = read_object(ch, in_backquote, depth + 1);
-      return list2(SymQuote, x);
+      return keep_one(mark, list2(SymQuote, x));
     }
     case TOK_BACKQUOTE: {
       ch->current_token = next_token(ch);
@@ -496,7 +562,7 @@ static Obj read_object(Channel* ch, bool in_backquote, int depth) {
       int32_t id = ch->id;
       Obj code = expand_backquote(x, 0);
       check_still_open(ch, id);
-      return code;
+      return keep_one(mark, code);
     }
     case TOK_COMMA:
     case TOK_AT: {
@@ -510,7 +576,7 @@ static Obj read_object(Channel* ch, bool in_backquote, int depth) {
         read_error(at ? ERR_AT_OUTSIDE_BACKQUOTE : ERR_COMMA_OUTSIDE_BACKQUOTE);
       }
       Obj x = read_object(ch, in_backquote, depth + 1);
-      return cons(at ? CommaAtMarker : CommaMarker, x);
+      return keep_one(mark, cons(at ? CommaAtMarker : CommaMarker, x));
     }
     case TOK_BANG: {
       ch->current_token = next_token(ch);
@@ -519,7 +585,7 @@ static Obj read_object(Channel* ch, bool in_backquote, int depth) {
       Obj v = eval_form(x);
       protect(v);
       check_still_open(ch, id);
-      return v;
+      return keep_one(mark, v);
     }
     case TOK_STRING: {
       Obj s = make_string_n(ch->token.spelling.text, ch->token.spelling.length);

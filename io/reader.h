@@ -6,7 +6,8 @@
 //   there an end of input (Ctrl-D) ends one read, and the next read starts on a fresh line.
 // - read_sexpr leaves exactly one protected cell behind: the object it returns.
 // - Lists and vectors are built with their head protected only, so a literal of any length
-//   fits; nesting deeper than READ_DEPTH_LIMIT is a read error, not a machine stack overflow.
+//   fits; nesting deeper than READ_DEPTH_LIMIT, or deeper than the protection area has room for
+//   at the depth the read is made, is a read error, not a machine stack or protection overflow.
 #pragma once
 
 #include "core/object.h"
@@ -34,6 +35,7 @@ enum Token : uint16_t {
 };
 
 constexpr int READ_DEPTH_LIMIT = 2000;  // each open level holds one protected slot
+constexpr int READ_ROOM_MIN = 128;      // protection slots a deep read leaves for the break loop
 
 void init_reader();  // makes the comma markers
 Obj read_sexpr(Channel* ch, bool in_backquote);

@@ -21,6 +21,22 @@
 => 2
 => 
 
+### a_value_given_to_a_marker_from_the_reader_survives_collections
+<<< env VORAL_HEAP=1
+<<< input
+(setq m (cadr `(a . ,b)))
+(set m (list "alpha" 1000))
+(setplist m (list 'key (list "gamma" 2000)))
+(don 100000 (list "x" "y" 3000 4000))
+(list (eval m) (getplist m))
+>>> merged
+=> ,
+=> ("alpha" 1000)
+=> (key ("gamma" 2000))
+=> nil
+=> (("alpha" 1000) (key ("gamma" 2000)))
+=> 
+
 ### list_beyond_the_default_storage_is_fatal
 <<< input
 (setq l nil)
