@@ -117,13 +117,14 @@ void run_top_level() {
   }
 }
 
+// The forms live for the whole run, held by nothing the collector sees: permanent cells.
 void make_top_level_forms() {
-  Obj read_call = cons(SymRead, Nil);
-  Obj tail = cons(read_call, Nil);
-  TopEvalReadForm = cons(SymEval, tail);
-  TopToplevelForm = cons(SymToplevel, Nil);
-  tail = cons(ErrorTag, Nil);
-  TopTags = cons(ResetTag, tail);
+  Obj read_call = permanent_cons(SymRead, Nil);
+  Obj tail = permanent_cons(read_call, Nil);
+  TopEvalReadForm = permanent_cons(SymEval, tail);
+  TopToplevelForm = permanent_cons(SymToplevel, Nil);
+  tail = permanent_cons(ErrorTag, Nil);
+  TopTags = permanent_cons(ResetTag, tail);
 }
 
 void run_break_loop() {
