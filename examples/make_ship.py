@@ -120,6 +120,10 @@ def model_file(m, current=0):
 
 
 def main():
+    # An option (--help, -h ...) is no file name: say how to call the script instead.
+    if len(sys.argv) > 2 or (len(sys.argv) == 2 and sys.argv[1].startswith("-")):
+        print(__doc__, file=sys.stderr)
+        return 2
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
         os.path.dirname(os.path.abspath(__file__)), "ship.3da")
     with open(out, "wb") as f:

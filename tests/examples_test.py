@@ -225,6 +225,24 @@ def test_wireframe_shows_another_model_with_short_records(voral):
     check(colors == {CYAN, YELLOW}, f"model drawn in {colors}")
 
 
+def test_make_ship_writes_the_shipped_model_and_no_file_named_like_an_option(voral):
+    del voral  # the model maker is plain Python
+    script = os.path.join(EXAMPLES, "make_ship.py")
+    with tempfile.TemporaryDirectory() as folder:
+        subprocess.run([sys.executable, script, "out.3da"], cwd=folder, check=True,
+                       timeout=TIMEOUT)
+        with open(os.path.join(folder, "out.3da"), "rb") as made, \
+                open(os.path.join(EXAMPLES, "ship.3da"), "rb") as shipped:
+            check(made.read() == shipped.read(), "examples/ship.3da is not what make_ship.py makes")
+        for option in ("--help", "-h"):
+            run = subprocess.run([sys.executable, script, option], cwd=folder, timeout=TIMEOUT,
+                                 capture_output=True, text=True)
+            check(run.returncode == 2 and "OUTFILE" in run.stderr,
+                  f"make_ship.py {option}: status {run.returncode}, stderr {run.stderr!r}")
+            check(not os.path.exists(os.path.join(folder, option)),
+                  f"make_ship.py {option} wrote a model named {option}")
+
+
 # ---------------------------------------------------------------------------------------------
 # paint.v
 
@@ -266,6 +284,7 @@ TESTS = [
     test_mandelbrot_draws_the_set_and_saves_it,
     test_wireframe_spins_the_shipped_model,
     test_wireframe_shows_another_model_with_short_records,
+    test_make_ship_writes_the_shipped_model_and_no_file_named_like_an_option,
     test_paint_demonstration_is_saved_by_its_save_button,
 ]
 
