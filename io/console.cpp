@@ -53,6 +53,9 @@ static size_t ScreenLength;
 static bool ScreenLineLong;
 
 static char Prompt[SCREEN_LINE_MAX + 1];
+// The line just read was empty: the reader reads on, so its prompt is shown again on the fresh
+// line, as a shell shows its prompt again, unless the program writes something first.
+static bool PromptAgain;
 static EditLine* Editor;
 static History* Lines;
 static char* HistoryPath;       // nullptr: history is kept for this run only
@@ -121,6 +124,7 @@ void console_note_output(FILE* stream, const char* text, size_t n) {
   if (!Editing || (stream == stderr && !StderrOnScreen)) {
     return;
   }
+  PromptAgain = false;
   const char* newline = static_cast<const char*>(memrchr(text, '\n', n));
   if (newline != nullptr) {
     n = static_cast<size_t>(text + n - (newline + 1));
@@ -663,7 +667,9 @@ static void read_edited_line() {
     EditorFailed = true;
   }
   if (!EditorFailed) {
-    Prompt[0] = '\0';
+    if (!PromptAgain) {
+      Prompt[0] = '\0';
+    }
     if (ScreenLength > 0) {
       if (!ScreenLineLong && redrawable(ScreenLine)) {
         memcpy(Prompt, ScreenLine, ScreenLength + 1);
@@ -692,6 +698,7 @@ static void read_edited_line() {
       fputs("\n", stdout);  // a signal broke the read off: the line is given up
     }
     LineBeingEdited = false;
+    PromptAgain = text != nullptr && count == 1 && text[0] == L'\n' && Prompt[0] != '\0';
     if (EndedByInterrupt) {
       fputs("\n", stdout);
       exit_program(0);

@@ -110,6 +110,10 @@ def editing_loop_and_interrupts(pane, state):
     pane.start()
     pane.wait_last("=> ")
 
+    # Enter at an empty prompt: the reader reads on, and the prompt is shown again.
+    pane.keys("Enter")
+    pane.wait_last("=>", "=> ")
+
     # A correction made with the arrow keys: (* 6 8) becomes (* 6 7).
     pane.type("(* 6 8)")
     pane.wait_last("=> (* 6 8)")
@@ -234,6 +238,8 @@ def completion_and_end_of_input(pane, state):
     pane.type("(car 1)")
     pane.keys("Enter")
     pane.wait_last("=1=> ")
+    pane.keys("Enter")
+    pane.wait_last("=1=>", "=1=> ")
     pane.type("(car 2)")
     pane.keys("Enter")
     pane.wait_last("=2=> ")
