@@ -36,12 +36,13 @@ static Obj run_statements(void* context) {
     Obj self = p;
     Obj x = car(p);
     walk_at(self);  // the statement's cell, whose cdr is read when it has run
-    if (!is_cons(x)) {
+    bool jumped = false;
+    if (is_cons(x)) {
+      jumped = run_statement(x, self, run->statements);
+    } else {
       check_interrupt();  // labels alone evaluate nothing that would check
-      p = cdr(self);
-      continue;
     }
-    if (!run_statement(x, self, run->statements)) {
+    if (!jumped) {
       p = cdr(self);
       continue;
     }
