@@ -20,6 +20,7 @@
 #include <fcntl.h>
 #include <histedit.h>
 #include <langinfo.h>
+#include <poll.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -64,6 +65,12 @@ static bool EditorFailed;
 static bool EndedByInterrupt;   // Ctrl-C at a prompt in run mode
 static struct termios ModesBeforeEditing;
 static bool LineBeingEdited;    // the editor has the terminal in its own modes
+static struct termios EditingModes;  // the editor's modes for the line being typed
+static bool EditingModesKnown;
+// Set by their handlers, looked at while the editor waits for a key: the terminal changed its
+// size, or the program was continued after a stop that did not come from the editor's own key.
+static volatile sig_atomic_t ScreenResized;
+static volatile sig_atomic_t Continued;
 
 static void on_interrupt(int) { request_interrupt(); }
 
@@ -439,6 +446,7 @@ static unsigned char suspend_key(EditLine* editor, int) {
   }
   tcsetattr(STDIN_FILENO, TCSADRAIN, &ModesBeforeEditing);
   kill(0, SIGTSTP);  // as the terminal would send it; returns once the program is continued
+  Continued = 0;      // the stop was this key's, and the line is drawn again below
   tcsetattr(STDIN_FILENO, TCSADRAIN, &editing);
   el_resize(editor);
   return CC_REDISPLAY;
@@ -500,6 +508,19 @@ static void bind_terminal_keys() {
   }
 }
 
+static void on_resize(int) { ScreenResized = 1; }
+static void on_continue(int) { Continued = 1; }
+
+static void catch_screen_signals() {
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;  // only the wait for a key looks at them (poll is never restarted)
+  action.sa_handler = on_resize;
+  sigaction(SIGWINCH, &action, nullptr);
+  action.sa_handler = on_continue;
+  sigaction(SIGCONT, &action, nullptr);
+}
+
 static bool start_editor() {
   Editor = el_init("voral32", stdin, stdout, stderr);
   Lines = history_init();
@@ -521,6 +542,12 @@ static bool start_editor() {
   // Ctrl-C and Ctrl-Z reach the editor as keys while a line is typed; between lines the terminal
   // turns them into signals again.
   el_set(Editor, EL_SETTY, "-d", "-isig", end);
+  // Drawn by inserting characters, a change inside a line wider than the screen leaves the rows
+  // below the cursor's with gaps; without those capabilities the editor writes the rows out.
+  static const char* const InsertCapabilities[] = {"im", "ei", "ic", "IC"};
+  for (const char* capability : InsertCapabilities) {
+    el_set(Editor, EL_SETTC, capability, "", end);
+  }
   el_set(Editor, EL_ADDFN, "voral-interrupt", "Clear the line (end the program in run mode)",
          interrupt_key);
   el_set(Editor, EL_ADDFN, "voral-end", "End console input on an empty line", end_key);
@@ -536,6 +563,7 @@ static bool start_editor() {
   el_set(Editor, EL_BIND, "^S", "em-inc-search-next", end);
   bind_terminal_keys();
   el_source(Editor, nullptr);  // the user's own ~/.editrc comes last
+  catch_screen_signals();
   return true;
 }
 
@@ -568,9 +596,50 @@ static bool is_raw_byte(wchar_t c) { return c >= RAW_BYTE_BASE && c <= RAW_BYTE_
 static char HeldBytes[MB_LEN_MAX];  // read ahead: they begin the next character
 static size_t HeldCount;
 
+// The screen columns that text takes, each character counted as at least one.
+static size_t text_columns(const wchar_t* text, size_t n) {
+  size_t columns = 0;
+  for (size_t i = 0; i < n; i++) {
+    int w = wcwidth(text[i]);
+    columns += w > 0 ? static_cast<size_t>(w) : 1;
+  }
+  return columns;
+}
+
+// After a change of size, or when the program goes on after a stop, the line is drawn again
+// where it begins. A terminal that changes its width wraps its lines anew, so the line begins as
+// many rows above the cursor as the text before the cursor fills now. After a stop the terminal
+// gets the editor's modes back (the shell has set its own meanwhile), and the line is drawn on
+// the row of the cursor, where the shell has left it on a line of its own.
+static void redraw_after_signal() {
+  bool continued = Continued != 0;
+  Continued = 0;
+  ScreenResized = 0;
+  if (continued && EditingModesKnown) {
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &EditingModes);
+  }
+  el_resize(Editor);
+  size_t rows_up = 0;
+  int columns = 0;
+  if (!continued && el_get(Editor, EL_GETTC, "co", &columns) == 0 && columns > 0) {
+    wchar_t prompt[SCREEN_LINE_MAX + 1];
+    size_t n = mbstowcs(prompt, Prompt, SCREEN_LINE_MAX + 1);
+    size_t offset = n == static_cast<size_t>(-1) ? strlen(Prompt) : text_columns(prompt, n);
+    const LineInfoW* line = el_wline(Editor);
+    offset += text_columns(line->buffer, static_cast<size_t>(line->cursor - line->buffer));
+    rows_up = offset / static_cast<size_t>(columns);
+  }
+  if (rows_up > 0) {
+    fprintf(stdout, "\033[%zuA", rows_up);
+  }
+  fputs("\r\033[J", stdout);  // from the line's start, what was drawn goes
+  fflush(stdout);
+  el_set(Editor, EL_REFRESH);
+}
+
 // The next byte from the terminal, 0..255; -1 at end of input, -2 on a read error or a Ctrl-C
-// sent as a signal (errno tells). Any other signal (a resize, a continue after a stop) has been
-// dealt with by the editor's own handler, and the read goes on.
+// sent as a signal (errno tells). A change of the screen's size or a continue after a stop
+// draws the line again, and the wait goes on.
 static int next_terminal_byte() {
   if (HeldCount > 0) {
     int b = static_cast<unsigned char>(HeldBytes[0]);
@@ -578,7 +647,20 @@ static int next_terminal_byte() {
     memmove(HeldBytes, HeldBytes + 1, HeldCount);
     return b;
   }
+  if (!EditingModesKnown) {
+    EditingModesKnown = tcgetattr(STDIN_FILENO, &EditingModes) == 0;
+  }
   for (;;) {
+    if (ScreenResized != 0 || Continued != 0) {
+      redraw_after_signal();
+    }
+    struct pollfd input = {STDIN_FILENO, POLLIN, 0};
+    if (poll(&input, 1, -1) < 0) {
+      if (errno != EINTR || interrupt_pending()) {
+        return -2;
+      }
+      continue;
+    }
     unsigned char b;
     ssize_t got = read(STDIN_FILENO, &b, 1);
     if (got == 1) {
@@ -683,6 +765,9 @@ static void read_edited_line() {
     fflush(stdout);
     el_resize(Editor);  // the terminal may have changed its size since the last line
     tcgetattr(STDIN_FILENO, &ModesBeforeEditing);
+    EditingModesKnown = false;  // the editor sets its modes when it begins the line
+    ScreenResized = 0;
+    Continued = 0;
     int count = 0;
     const wchar_t* text = nullptr;
     LineBeingEdited = true;
