@@ -320,6 +320,44 @@ def a_signal_while_a_line_is_edited_ends_in_order(pane, state):
                 raise Failure(f"signal {number}: sig.txt does not hold the pending text")
 
 
+def wide_lines_edited_resized_and_continued(pane, state):
+    # A line wider than the screen: a character put in its first row shifts the rest along on
+    # the screen as in the line; after the screen changes its width, and after a stop and a
+    # continue from outside (while stopped, someone set the terminal's usual modes), the line is
+    # drawn again at its place and the keys go on editing it.
+    def rows(line, width):
+        return [line[i:i + width] for i in range(0, len(line), width)]
+
+    words = "'aaaaaaaaaa 'bbbbbbbbbbb 'ccccccccccccc 'dddddddddddd 'eeeeeeeeeeee 'ffffffffffff"
+    pane.start()
+    pane.wait_last("=> ")
+    pane.tmux("resize-window", "-x", "80", "-y", "50")
+    time.sleep(0.5)  # the terminal tells the program its size a moment later
+    pane.type(f"(list {words} 'gg)")
+    pane.wait_last(*rows(f"=> (list {words} 'gg)", 80))
+    pane.keys("C-a")
+    pane.type("X")
+    pane.wait_last(*rows(f"=> X(list {words} 'gg)", 80))
+    pane.keys("BSpace")
+    pane.tmux("resize-window", "-x", "40", "-y", "50")
+    pane.wait_last(*rows(f"=> (list {words} 'gg)", 40))
+    pane.keys(*["Right"] * 7)  # after (list '
+    pane.type("Y")
+    line = f"=> (list 'Y{words[1:]} 'gg)"
+    pane.wait_last(*rows(line, 40))
+    terminal = pane.tmux("display-message", "-p", "#{pane_tty}").strip()
+    program = pane.program_pid()
+    os.kill(program, signal.SIGSTOP)
+    subprocess.run(["stty", "-F", terminal, "sane"], check=True)
+    os.kill(program, signal.SIGCONT)
+    pane.wait_last(*rows(line, 40))
+    pane.keys("BSpace", "C-e", "BSpace")
+    pane.type(" 'z)")
+    pane.keys("Enter")
+    pane.wait("the value", lambda lines: lines[-1] == "=>" and lines[-2].endswith("z)"))
+    pane.stop()
+
+
 def interrupts_end_every_loop(pane, state):
     # Loops whose forms are all atoms, go loops that jump without leaving their prog, and an
     # open that waits for a FIFO's writer: Ctrl-C ends each at its next step, and each opens one
@@ -348,6 +386,7 @@ def interrupts_end_every_loop(pane, state):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--voral", required=True)
+    parser.add_argument("cases", nargs="*", help="the cases to run (all when none is named)")
     options = parser.parse_args()
     if shutil.which("tmux") is None:
         print("skipped: missing tmux")
@@ -373,8 +412,10 @@ def main():
         for case in (editing_loop_and_interrupts, history_across_runs_and_run_mode,
                      completion_and_end_of_input, bytes_outside_the_encoding_pass_the_editor,
                      end_of_input_without_editing,
-                     interrupts_end_every_loop,
+                     wide_lines_edited_resized_and_continued, interrupts_end_every_loop,
                      a_signal_while_a_line_is_edited_ends_in_order):
+            if options.cases and case.__name__ not in options.cases:
+                continue
             try:
                 case(pane, state)
                 passed += 1
