@@ -32,8 +32,10 @@
 #include "core/symbol.h"
 #include "core/textbuf.h"
 #include "io/channel.h"
+#include "io/reader.h"
 
 int ScriptMode = SCRIPT_NONE;
+Obj DialogueReadForm = nullptr;
 
 constexpr int HISTORY_LINES = 1000;
 constexpr size_t SCREEN_LINE_MAX = 512;  // longer screen lines are not drawn again as a prompt
@@ -63,6 +65,8 @@ static char* HistoryPath;       // nullptr: history is kept for this run only
 static locale_t EditLocale;     // the terminal's character encoding, (locale_t)0 when unknown
 static bool EditorFailed;
 static bool EndedByInterrupt;   // Ctrl-C at a prompt in run mode
+static bool ReadInterrupted;    // Ctrl-C while a line was edited for the program's own read
+static bool InterruptSeen;      // that Ctrl-C has been shown already: the terminal echoed nothing
 static struct termios ModesBeforeEditing;
 static bool LineBeingEdited;    // the editor has the terminal in its own modes
 static struct termios EditingModes;  // the editor's modes for the line being typed
@@ -105,6 +109,10 @@ void init_console() {
 }
 
 void console_after_interrupt() {
+  if (InterruptSeen) {
+    InterruptSeen = false;
+    return;
+  }
   struct termios modes;
   if (StderrOnScreen && tcgetattr(STDIN_FILENO, &modes) == 0 && (modes.c_lflag & ECHO) != 0 &&
       (modes.c_lflag & ECHOCTL) != 0) {
@@ -274,8 +282,18 @@ static void remember(const char* text) {
 
 static char* current_prompt(EditLine*) { return Prompt; }
 
-// Ctrl-C while a line is typed clears it, as the editor clears a line; in run mode it ends the
-// program, as closing the window does.
+// Whether the line being edited is for a read of the program's own, or continues a form begun on
+// an earlier line, rather than the first line of the top level's or the break loop's read.
+static bool read_belongs_to_program() {
+  if (reader_inside_object()) {
+    return true;
+  }
+  return StackPointers.depth < 0 || EvalStack[StackPointers.depth] != DialogueReadForm;
+}
+
+// Ctrl-C while a line is typed clears it, as the editor clears a line, when it is the first line
+// of a form at a prompt; a program's read, or a form left unfinished, it interrupts as it would
+// interrupt the running program. In run mode it ends the program, as closing the window does.
 static unsigned char interrupt_key(EditLine* editor, int) {
   if (run_mode != 0) {
     EndedByInterrupt = true;
@@ -284,6 +302,10 @@ static unsigned char interrupt_key(EditLine* editor, int) {
   const LineInfoW* line = el_wline(editor);
   int n = static_cast<int>(line->lastchar - line->buffer);
   el_cursor(editor, n);  // to the end of the line
+  if (read_belongs_to_program()) {
+    ReadInterrupted = true;
+    return CC_EOF;
+  }
   el_deletestr(editor, n);
   return CC_REFRESH;
 }
@@ -788,7 +810,14 @@ static void read_edited_line() {
       fputs("\n", stdout);
       exit_program(0);
     }
-    if (text == nullptr || count <= 0) {
+    if (ReadInterrupted) {
+      // The line is dropped where it stands, shown as the terminal shows the key.
+      bool echo = (ModesBeforeEditing.c_lflag & ECHO) != 0 &&
+                  (ModesBeforeEditing.c_lflag & ECHOCTL) != 0;
+      fputs(echo ? "^C\n" : "\n", stdout);
+      fflush(stdout);
+      PromptAgain = false;
+    } else if (text == nullptr || count <= 0) {
       ConsoleEnded = true;
     } else {
       static TextBuffer shown;
@@ -801,6 +830,11 @@ static void read_edited_line() {
   }
   if (EditorFailed) {
     Editing = false;  // no editor for this terminal: plain lines from now on
+  }
+  if (ReadInterrupted) {
+    ReadInterrupted = false;
+    InterruptSeen = true;
+    take_interrupt();
   }
   settle_interrupt();
 }

@@ -4,11 +4,12 @@
 Checks line editing (a correction made with the arrow keys), recall from history within a run and
 across runs (the history file under XDG_STATE_HOME), the prompt a program writes before it reads,
 Ctrl-C (an endless loop is interrupted into the break loop, where the session goes on; at a prompt
-the line is cleared; in run mode the program ends with status 0), Ctrl-D at an empty prompt
+the line is cleared; a program's read and an unfinished form are interrupted; in run mode the
+program ends with status 0), Ctrl-D at an empty prompt
 (at a break level it leaves that level and the console reads on; at the top level the program
 ends with status 0) and Tab completion of symbol names (a builtin, the user's own definition,
-and a listing when several names match), and bytes that are no character of the terminal's
-encoding kept in the line.
+and a listing when several names match), bytes that are no character of the terminal's
+encoding kept in the line, and a line wider than the screen edited, resized and continued.
 
 Exits 77 (skipped) when tmux is missing.
 """
@@ -358,6 +359,42 @@ def wide_lines_edited_resized_and_continued(pane, state):
     pane.stop()
 
 
+def interrupting_a_read_or_an_unfinished_form(pane, state):
+    # Ctrl-C on a further line of an unfinished form drops the form, and in a line that the
+    # program reads it stops the program, which could otherwise read for ever; on the first line
+    # at a prompt it only clears the line.
+    pane.start()
+    pane.wait_last("=> ")
+    pane.type("(list 1")
+    pane.keys("Enter")
+    pane.type(" 2")
+    pane.wait_last("=> (list 1", " 2")
+    pane.keys("C-c")
+    pane.wait_last("=> (list 1", " 2^C", "ERROR, eval: interrupted", "=1=> ")
+    pane.type("(while t (print (read)))")
+    pane.keys("Enter")
+    pane.type("(abc)")
+    pane.keys("Enter")
+    pane.wait_last("(abc)", "(abc)")
+    pane.type("de")
+    pane.wait_last("(abc)", "(abc)", "de")
+    pane.keys("C-c")
+    pane.wait_last("de^C", "ERROR, eval: interrupted", "=2=> ")
+    pane.type("(car 'zzz)")
+    pane.wait_last("=2=> (car 'zzz)")
+    pane.keys("C-c")
+    pane.wait_last("ERROR, eval: interrupted", "=2=> ")
+    pane.type("(getc stdin)")
+    pane.keys("Enter")
+    pane.wait_last("=2=> (getc stdin)")
+    pane.keys("C-c")
+    pane.wait_last("=2=> (getc stdin)", "^C", "ERROR, eval: interrupted", "=3=> ")
+    pane.type("(+ 1 2)")
+    pane.keys("Enter")
+    pane.wait_last("=3=> (+ 1 2)", "3", "=3=> ")
+    pane.stop()
+
+
 def interrupts_end_every_loop(pane, state):
     # Loops whose forms are all atoms, go loops that jump without leaving their prog, and an
     # open that waits for a FIFO's writer: Ctrl-C ends each at its next step, and each opens one
@@ -412,7 +449,8 @@ def main():
         for case in (editing_loop_and_interrupts, history_across_runs_and_run_mode,
                      completion_and_end_of_input, bytes_outside_the_encoding_pass_the_editor,
                      end_of_input_without_editing,
-                     wide_lines_edited_resized_and_continued, interrupts_end_every_loop,
+                     wide_lines_edited_resized_and_continued,
+                     interrupting_a_read_or_an_unfinished_form, interrupts_end_every_loop,
                      a_signal_while_a_line_is_edited_ends_in_order):
             if options.cases and case.__name__ not in options.cases:
                 continue
