@@ -610,10 +610,16 @@ static bool redrawable(const char* text) {
 
 // The editor works on characters of the terminal's encoding, and its own reader drops every byte
 // that begins none (a Latin-1 or Shift-JIS byte at a UTF-8 terminal). Such a byte goes through
-// the editor as a private-use character instead, and comes back as the byte it was.
-constexpr wchar_t RAW_BYTE_BASE = 0xF700;  // U+F700 + b stands for the byte b
+// the editor as a private-use character instead, and comes back as the byte it was. A Shift-JIS
+// lead byte and the byte after it go as one character, as the reader takes them, so that the
+// editing keys move over and delete both at once and never leave half a character in the line.
+constexpr wchar_t RAW_BYTE_BASE = 0xF700;   // U+F700 + b stands for the byte b
+constexpr wchar_t RAW_PAIR_BASE = 0xF0000;  // U+F0000 + (lead << 8) + trail stands for a pair
 
 static bool is_raw_byte(wchar_t c) { return c >= RAW_BYTE_BASE && c <= RAW_BYTE_BASE + 0xff; }
+static bool is_raw_pair(wchar_t c) { return c >= RAW_PAIR_BASE && c <= RAW_PAIR_BASE + 0xffff; }
+static bool is_sjis_lead(int b) { return (b >= 0x81 && b <= 0x9f) || (b >= 0xe0 && b <= 0xfc); }
+static bool is_sjis_trail(int b) { return (b >= 0x40 && b <= 0x7e) || (b >= 0x80 && b <= 0xfc); }
 
 static char HeldBytes[MB_LEN_MAX];  // read ahead: they begin the next character
 static size_t HeldCount;
@@ -721,9 +727,24 @@ static int read_terminal_char(EditLine*, wchar_t* out) {
     }
     break;
   }
-  // The first byte begins no character: it goes on its own, and the bytes after it are read
-  // again, ahead of any held before.
-  *out = static_cast<wchar_t>(RAW_BYTE_BASE + static_cast<unsigned char>(bytes[0]));
+  // The first byte begins no character: it goes on its own, or with the byte after it when it
+  // leads a Shift-JIS character, and the bytes after those are read again, ahead of any held
+  // before.
+  int first = static_cast<unsigned char>(bytes[0]);
+  *out = static_cast<wchar_t>(RAW_BYTE_BASE + first);
+  if (is_sjis_lead(first)) {
+    if (n == 1) {
+      int b = next_terminal_byte();
+      if (b >= 0) {
+        bytes[n++] = static_cast<char>(b);
+      }
+    }
+    int second = n > 1 ? static_cast<unsigned char>(bytes[1]) : -1;
+    if (is_sjis_trail(second)) {
+      *out = static_cast<wchar_t>(RAW_PAIR_BASE + (first << 8) + second);
+      memmove(bytes, bytes + 1, --n);
+    }
+  }
   memmove(HeldBytes + (n - 1), HeldBytes, HeldCount);
   memcpy(HeldBytes, bytes + 1, n - 1);
   HeldCount += n - 1;
@@ -740,14 +761,18 @@ static void keep_line(const wchar_t* text, int count, TextBuffer* shown) {
   for (int i = 0; i < count; i++) {
     char bytes[MB_LEN_MAX];
     size_t n = wcrtomb(bytes, text[i], &state);
+    bool raw = is_raw_byte(text[i]) || is_raw_pair(text[i]);
     for (size_t k = 0; n != static_cast<size_t>(-1) && k < n; k++) {
       text_add(shown, bytes[k]);
-      if (!is_raw_byte(text[i])) {
+      if (!raw) {
         text_add(&Line, bytes[k]);
       }
     }
     if (is_raw_byte(text[i])) {
       text_add(&Line, static_cast<char>(text[i] - RAW_BYTE_BASE));
+    } else if (is_raw_pair(text[i])) {
+      text_add(&Line, static_cast<char>((text[i] - RAW_PAIR_BASE) >> 8));
+      text_add(&Line, static_cast<char>((text[i] - RAW_PAIR_BASE) & 0xff));
     }
   }
   if (shown->length > 0 && shown->text[shown->length - 1] == '\n') {

@@ -277,6 +277,17 @@ def bytes_outside_the_encoding_pass_the_editor(pane, state):
     pane.type('x")')
     pane.keys("Enter")
     pane.wait_last("2", "=> ")
+    # Two Shift-JIS characters: Backspace deletes the second whole, and the line comes back
+    # from history as it was.
+    pane.type('(strlen "')
+    pane.tmux("send-keys", "-H", "82", "a0", "83", "41")
+    pane.type('z")')
+    pane.keys("Left", "Left", "Left", "BSpace", "Enter")
+    pane.wait_last("3", "=> ")
+    pane.keys("Up", "Enter")
+    pane.wait("the line again and its value",
+              lambda lines: lines[-1] == "=>" and lines[-2] == lines[-4] == "3"
+              and lines[-3] == lines[-5])
     pane.stop()
 
 
