@@ -689,6 +689,9 @@ static int next_terminal_byte() {
       }
       continue;
     }
+    if (ScreenResized != 0 || Continued != 0) {
+      continue;  // the line is drawn anew before the key is taken
+    }
     unsigned char b;
     ssize_t got = read(STDIN_FILENO, &b, 1);
     if (got == 1) {
