@@ -406,12 +406,16 @@ static void show_names(EditLine* editor, const NameList* list) {
   fflush(stdout);
 }
 
+static bool more_input_waiting();
+
 /*
 ** Tab completes the symbol name before the cursor from the symbol table, so the builtins, the
 ** prelude's names and everything the user has defined or read so far are offered alike. A
 ** single match is completed and followed by a blank; several are completed as far as they
 ** agree, and when they agree no further than what is typed they are listed below the line,
-** which is then drawn again. Nothing to complete rings the bell.
+** which is then drawn again. Nothing to complete rings the bell. A Tab with no name before the
+** cursor, and one that comes with more input right behind it (text pasted, never a key typed
+** alone), is a tab in the line.
 */
 static unsigned char complete_key(EditLine* editor, int) {
   const LineInfo* line = el_line(editor);
@@ -420,7 +424,11 @@ static unsigned char complete_key(EditLine* editor, int) {
     start--;
   }
   size_t n = static_cast<size_t>(line->cursor - start);
-  if (n == 0 || n >= COMPLETION_WORD_MAX) {
+  if (n == 0 || more_input_waiting()) {
+    el_insertstr(editor, "\t");
+    return CC_REFRESH;
+  }
+  if (n >= COMPLETION_WORD_MAX) {
     return CC_ERROR;
   }
   char word[COMPLETION_WORD_MAX];
@@ -623,6 +631,15 @@ static bool is_sjis_trail(int b) { return (b >= 0x40 && b <= 0x7e) || (b >= 0x80
 
 static char HeldBytes[MB_LEN_MAX];  // read ahead: they begin the next character
 static size_t HeldCount;
+
+// Whether input has come that the editor has not taken yet.
+static bool more_input_waiting() {
+  if (HeldCount > 0) {
+    return true;
+  }
+  struct pollfd input = {STDIN_FILENO, POLLIN, 0};
+  return poll(&input, 1, 0) > 0 && (input.revents & POLLIN) != 0;
+}
 
 // The screen columns that text takes, each character counted as at least one.
 static size_t text_columns(const wchar_t* text, size_t n) {

@@ -235,6 +235,15 @@ def completion_and_end_of_input(pane, state):
     pane.keys("Enter")
     pane.wait_last("=> (substr \"abcd\" 1 2)", '"bc"', "=> ")
 
+    # Tabs in pasted text stay tabs: they complete nothing.
+    pasted = os.path.join(pane.work, "pasted.txt")
+    with open(pasted, "w") as f:
+        f.write('(list 1\n\t2\t\'sub)\n(strlen "a\tb\tsu")\n')
+    pane.tmux("load-buffer", pasted)
+    pane.tmux("paste-buffer")
+    pane.wait("the values of the pasted lines",
+              lambda lines: lines[-2:] == ["6", "=>"] and lines[-4] == "(1 2 sub)")
+
     # Ctrl-D at a break level leaves that level alone, and the console reads on.
     pane.type("(car 1)")
     pane.keys("Enter")
