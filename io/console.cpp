@@ -267,9 +267,11 @@ static void save_history() {
   }
 }
 
-// Keeps a line (given without its newline) unless it is blank.
+// Keeps a line (given without its newline) unless it is blank, or longer than a line the reader
+// takes (pasted data): such lines would only make the history file, which is written whole
+// after every line and read at every start, grow without use.
 static void remember(const char* text) {
-  if (text[strspn(text, " \t\r")] == '\0') {
+  if (text[strspn(text, " \t\r")] == '\0' || strlen(text) > CHANNEL_LINE_MAX) {
     return;
   }
   HistEvent event;

@@ -244,6 +244,17 @@ def completion_and_end_of_input(pane, state):
     pane.wait("the values of the pasted lines",
               lambda lines: lines[-2:] == ["6", "=>"] and lines[-4] == "(1 2 sub)")
 
+    # A pasted line too long to read is not kept in the history.
+    with open(pasted, "w") as f:
+        f.write("(list" + " 'abcdefghi" * 200 + ")\n")
+    pane.tmux("load-buffer", pasted)
+    pane.tmux("paste-buffer")
+    pane.wait_last("=1=> ")
+    pane.keys("Up")
+    pane.wait("the line before it", lambda lines: lines[-1].startswith('=1=> (strlen "a'))
+    pane.keys("C-u", "C-d")
+    pane.wait_last("[VORAL top level]", "=> ")
+
     # Ctrl-D at a break level leaves that level alone, and the console reads on.
     pane.type("(car 1)")
     pane.keys("Enter")
