@@ -10,7 +10,7 @@
 //   exists only when standard input is a terminal, by the window thread's request to end, and by
 //   the handler of the signals that end the process (core/ending.h). It
 //   is cleared by take_interrupt, and by the console when a line is read: Ctrl-C while a person
-//   is typing only clears the line.
+//   is typing is the console's to handle (io/console.h).
 #pragma once
 
 #include <csignal>

@@ -122,6 +122,7 @@ void make_top_level_forms() {
   Obj read_call = permanent_cons(SymRead, Nil);
   Obj tail = permanent_cons(read_call, Nil);
   TopEvalReadForm = permanent_cons(SymEval, tail);
+  DialogueReadForm = read_call;
   TopToplevelForm = permanent_cons(SymToplevel, Nil);
   tail = permanent_cons(ErrorTag, Nil);
   TopTags = permanent_cons(ResetTag, tail);

@@ -20,6 +20,7 @@
 #include <fcntl.h>
 #include <histedit.h>
 #include <langinfo.h>
+#include <poll.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -31,8 +32,10 @@
 #include "core/symbol.h"
 #include "core/textbuf.h"
 #include "io/channel.h"
+#include "io/reader.h"
 
 int ScriptMode = SCRIPT_NONE;
+Obj DialogueReadForm = nullptr;
 
 constexpr int HISTORY_LINES = 1000;
 constexpr size_t SCREEN_LINE_MAX = 512;  // longer screen lines are not drawn again as a prompt
@@ -62,8 +65,16 @@ static char* HistoryPath;       // nullptr: history is kept for this run only
 static locale_t EditLocale;     // the terminal's character encoding, (locale_t)0 when unknown
 static bool EditorFailed;
 static bool EndedByInterrupt;   // Ctrl-C at a prompt in run mode
+static bool ReadInterrupted;    // Ctrl-C while a line was edited for the program's own read
+static bool InterruptSeen;      // that Ctrl-C has been shown already: the terminal echoed nothing
 static struct termios ModesBeforeEditing;
 static bool LineBeingEdited;    // the editor has the terminal in its own modes
+static struct termios EditingModes;  // the editor's modes for the line being typed
+static bool EditingModesKnown;
+// Set by their handlers, looked at while the editor waits for a key: the terminal changed its
+// size, or the program was continued after a stop that did not come from the editor's own key.
+static volatile sig_atomic_t ScreenResized;
+static volatile sig_atomic_t Continued;
 
 static void on_interrupt(int) { request_interrupt(); }
 
@@ -98,6 +109,10 @@ void init_console() {
 }
 
 void console_after_interrupt() {
+  if (InterruptSeen) {
+    InterruptSeen = false;
+    return;
+  }
   struct termios modes;
   if (StderrOnScreen && tcgetattr(STDIN_FILENO, &modes) == 0 && (modes.c_lflag & ECHO) != 0 &&
       (modes.c_lflag & ECHOCTL) != 0) {
@@ -252,9 +267,11 @@ static void save_history() {
   }
 }
 
-// Keeps a line (given without its newline) unless it is blank.
+// Keeps a line (given without its newline) unless it is blank, or longer than a line the reader
+// takes (pasted data): such lines would only make the history file, which is written whole
+// after every line and read at every start, grow without use.
 static void remember(const char* text) {
-  if (text[strspn(text, " \t\r")] == '\0') {
+  if (text[strspn(text, " \t\r")] == '\0' || strlen(text) > CHANNEL_LINE_MAX) {
     return;
   }
   HistEvent event;
@@ -267,8 +284,18 @@ static void remember(const char* text) {
 
 static char* current_prompt(EditLine*) { return Prompt; }
 
-// Ctrl-C while a line is typed clears it, as the editor clears a line; in run mode it ends the
-// program, as closing the window does.
+// Whether the line being edited is for a read of the program's own, or continues a form begun on
+// an earlier line, rather than the first line of the top level's or the break loop's read.
+static bool read_belongs_to_program() {
+  if (reader_inside_object()) {
+    return true;
+  }
+  return StackPointers.depth < 0 || EvalStack[StackPointers.depth] != DialogueReadForm;
+}
+
+// Ctrl-C while a line is typed clears it, as the editor clears a line, when it is the first line
+// of a form at a prompt; a program's read, or a form left unfinished, it interrupts as it would
+// interrupt the running program. In run mode it ends the program, as closing the window does.
 static unsigned char interrupt_key(EditLine* editor, int) {
   if (run_mode != 0) {
     EndedByInterrupt = true;
@@ -277,6 +304,10 @@ static unsigned char interrupt_key(EditLine* editor, int) {
   const LineInfoW* line = el_wline(editor);
   int n = static_cast<int>(line->lastchar - line->buffer);
   el_cursor(editor, n);  // to the end of the line
+  if (read_belongs_to_program()) {
+    ReadInterrupted = true;
+    return CC_EOF;
+  }
   el_deletestr(editor, n);
   return CC_REFRESH;
 }
@@ -377,12 +408,16 @@ static void show_names(EditLine* editor, const NameList* list) {
   fflush(stdout);
 }
 
+static bool more_input_waiting();
+
 /*
 ** Tab completes the symbol name before the cursor from the symbol table, so the builtins, the
 ** prelude's names and everything the user has defined or read so far are offered alike. A
 ** single match is completed and followed by a blank; several are completed as far as they
 ** agree, and when they agree no further than what is typed they are listed below the line,
-** which is then drawn again. Nothing to complete rings the bell.
+** which is then drawn again. Nothing to complete rings the bell. A Tab with no name before the
+** cursor, and one that comes with more input right behind it (text pasted, never a key typed
+** alone), is a tab in the line.
 */
 static unsigned char complete_key(EditLine* editor, int) {
   const LineInfo* line = el_line(editor);
@@ -391,7 +426,11 @@ static unsigned char complete_key(EditLine* editor, int) {
     start--;
   }
   size_t n = static_cast<size_t>(line->cursor - start);
-  if (n == 0 || n >= COMPLETION_WORD_MAX) {
+  if (n == 0 || more_input_waiting()) {
+    el_insertstr(editor, "\t");
+    return CC_REFRESH;
+  }
+  if (n >= COMPLETION_WORD_MAX) {
     return CC_ERROR;
   }
   char word[COMPLETION_WORD_MAX];
@@ -439,6 +478,7 @@ static unsigned char suspend_key(EditLine* editor, int) {
   }
   tcsetattr(STDIN_FILENO, TCSADRAIN, &ModesBeforeEditing);
   kill(0, SIGTSTP);  // as the terminal would send it; returns once the program is continued
+  Continued = 0;      // the stop was this key's, and the line is drawn again below
   tcsetattr(STDIN_FILENO, TCSADRAIN, &editing);
   el_resize(editor);
   return CC_REDISPLAY;
@@ -500,6 +540,19 @@ static void bind_terminal_keys() {
   }
 }
 
+static void on_resize(int) { ScreenResized = 1; }
+static void on_continue(int) { Continued = 1; }
+
+static void catch_screen_signals() {
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;  // only the wait for a key looks at them (poll is never restarted)
+  action.sa_handler = on_resize;
+  sigaction(SIGWINCH, &action, nullptr);
+  action.sa_handler = on_continue;
+  sigaction(SIGCONT, &action, nullptr);
+}
+
 static bool start_editor() {
   Editor = el_init("voral32", stdin, stdout, stderr);
   Lines = history_init();
@@ -521,6 +574,12 @@ static bool start_editor() {
   // Ctrl-C and Ctrl-Z reach the editor as keys while a line is typed; between lines the terminal
   // turns them into signals again.
   el_set(Editor, EL_SETTY, "-d", "-isig", end);
+  // Drawn by inserting characters, a change inside a line wider than the screen leaves the rows
+  // below the cursor's with gaps; without those capabilities the editor writes the rows out.
+  static const char* const InsertCapabilities[] = {"im", "ei", "ic", "IC"};
+  for (const char* capability : InsertCapabilities) {
+    el_set(Editor, EL_SETTC, capability, "", end);
+  }
   el_set(Editor, EL_ADDFN, "voral-interrupt", "Clear the line (end the program in run mode)",
          interrupt_key);
   el_set(Editor, EL_ADDFN, "voral-end", "End console input on an empty line", end_key);
@@ -536,6 +595,7 @@ static bool start_editor() {
   el_set(Editor, EL_BIND, "^S", "em-inc-search-next", end);
   bind_terminal_keys();
   el_source(Editor, nullptr);  // the user's own ~/.editrc comes last
+  catch_screen_signals();
   return true;
 }
 
@@ -560,17 +620,73 @@ static bool redrawable(const char* text) {
 
 // The editor works on characters of the terminal's encoding, and its own reader drops every byte
 // that begins none (a Latin-1 or Shift-JIS byte at a UTF-8 terminal). Such a byte goes through
-// the editor as a private-use character instead, and comes back as the byte it was.
-constexpr wchar_t RAW_BYTE_BASE = 0xF700;  // U+F700 + b stands for the byte b
+// the editor as a private-use character instead, and comes back as the byte it was. A Shift-JIS
+// lead byte and the byte after it go as one character, as the reader takes them, so that the
+// editing keys move over and delete both at once and never leave half a character in the line.
+constexpr wchar_t RAW_BYTE_BASE = 0xF700;   // U+F700 + b stands for the byte b
+constexpr wchar_t RAW_PAIR_BASE = 0xF0000;  // U+F0000 + (lead << 8) + trail stands for a pair
 
 static bool is_raw_byte(wchar_t c) { return c >= RAW_BYTE_BASE && c <= RAW_BYTE_BASE + 0xff; }
+static bool is_raw_pair(wchar_t c) { return c >= RAW_PAIR_BASE && c <= RAW_PAIR_BASE + 0xffff; }
+static bool is_sjis_lead(int b) { return (b >= 0x81 && b <= 0x9f) || (b >= 0xe0 && b <= 0xfc); }
+static bool is_sjis_trail(int b) { return (b >= 0x40 && b <= 0x7e) || (b >= 0x80 && b <= 0xfc); }
 
 static char HeldBytes[MB_LEN_MAX];  // read ahead: they begin the next character
 static size_t HeldCount;
 
+// Whether input has come that the editor has not taken yet.
+static bool more_input_waiting() {
+  if (HeldCount > 0) {
+    return true;
+  }
+  struct pollfd input = {STDIN_FILENO, POLLIN, 0};
+  return poll(&input, 1, 0) > 0 && (input.revents & POLLIN) != 0;
+}
+
+// The screen columns that text takes, each character counted as at least one.
+static size_t text_columns(const wchar_t* text, size_t n) {
+  size_t columns = 0;
+  for (size_t i = 0; i < n; i++) {
+    int w = wcwidth(text[i]);
+    columns += w > 0 ? static_cast<size_t>(w) : 1;
+  }
+  return columns;
+}
+
+// After a change of size, or when the program goes on after a stop, the line is drawn again
+// where it begins. A terminal that changes its width wraps its lines anew, so the line begins as
+// many rows above the cursor as the text before the cursor fills now. After a stop the terminal
+// gets the editor's modes back (the shell has set its own meanwhile), and the line is drawn on
+// the row of the cursor, where the shell has left it on a line of its own.
+static void redraw_after_signal() {
+  bool continued = Continued != 0;
+  Continued = 0;
+  ScreenResized = 0;
+  if (continued && EditingModesKnown) {
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &EditingModes);
+  }
+  el_resize(Editor);
+  size_t rows_up = 0;
+  int columns = 0;
+  if (!continued && el_get(Editor, EL_GETTC, "co", &columns) == 0 && columns > 0) {
+    wchar_t prompt[SCREEN_LINE_MAX + 1];
+    size_t n = mbstowcs(prompt, Prompt, SCREEN_LINE_MAX + 1);
+    size_t offset = n == static_cast<size_t>(-1) ? strlen(Prompt) : text_columns(prompt, n);
+    const LineInfoW* line = el_wline(Editor);
+    offset += text_columns(line->buffer, static_cast<size_t>(line->cursor - line->buffer));
+    rows_up = offset / static_cast<size_t>(columns);
+  }
+  if (rows_up > 0) {
+    fprintf(stdout, "\033[%zuA", rows_up);
+  }
+  fputs("\r\033[J", stdout);  // from the line's start, what was drawn goes
+  fflush(stdout);
+  el_set(Editor, EL_REFRESH);
+}
+
 // The next byte from the terminal, 0..255; -1 at end of input, -2 on a read error or a Ctrl-C
-// sent as a signal (errno tells). Any other signal (a resize, a continue after a stop) has been
-// dealt with by the editor's own handler, and the read goes on.
+// sent as a signal (errno tells). A change of the screen's size or a continue after a stop
+// draws the line again, and the wait goes on.
 static int next_terminal_byte() {
   if (HeldCount > 0) {
     int b = static_cast<unsigned char>(HeldBytes[0]);
@@ -578,7 +694,23 @@ static int next_terminal_byte() {
     memmove(HeldBytes, HeldBytes + 1, HeldCount);
     return b;
   }
+  if (!EditingModesKnown) {
+    EditingModesKnown = tcgetattr(STDIN_FILENO, &EditingModes) == 0;
+  }
   for (;;) {
+    if (ScreenResized != 0 || Continued != 0) {
+      redraw_after_signal();
+    }
+    struct pollfd input = {STDIN_FILENO, POLLIN, 0};
+    if (poll(&input, 1, -1) < 0) {
+      if (errno != EINTR || interrupt_pending()) {
+        return -2;
+      }
+      continue;
+    }
+    if (ScreenResized != 0 || Continued != 0) {
+      continue;  // the line is drawn anew before the key is taken
+    }
     unsigned char b;
     ssize_t got = read(STDIN_FILENO, &b, 1);
     if (got == 1) {
@@ -617,9 +749,24 @@ static int read_terminal_char(EditLine*, wchar_t* out) {
     }
     break;
   }
-  // The first byte begins no character: it goes on its own, and the bytes after it are read
-  // again, ahead of any held before.
-  *out = static_cast<wchar_t>(RAW_BYTE_BASE + static_cast<unsigned char>(bytes[0]));
+  // The first byte begins no character: it goes on its own, or with the byte after it when it
+  // leads a Shift-JIS character, and the bytes after those are read again, ahead of any held
+  // before.
+  int first = static_cast<unsigned char>(bytes[0]);
+  *out = static_cast<wchar_t>(RAW_BYTE_BASE + first);
+  if (is_sjis_lead(first)) {
+    if (n == 1) {
+      int b = next_terminal_byte();
+      if (b >= 0) {
+        bytes[n++] = static_cast<char>(b);
+      }
+    }
+    int second = n > 1 ? static_cast<unsigned char>(bytes[1]) : -1;
+    if (is_sjis_trail(second)) {
+      *out = static_cast<wchar_t>(RAW_PAIR_BASE + (first << 8) + second);
+      memmove(bytes, bytes + 1, --n);
+    }
+  }
   memmove(HeldBytes + (n - 1), HeldBytes, HeldCount);
   memcpy(HeldBytes, bytes + 1, n - 1);
   HeldCount += n - 1;
@@ -636,14 +783,18 @@ static void keep_line(const wchar_t* text, int count, TextBuffer* shown) {
   for (int i = 0; i < count; i++) {
     char bytes[MB_LEN_MAX];
     size_t n = wcrtomb(bytes, text[i], &state);
+    bool raw = is_raw_byte(text[i]) || is_raw_pair(text[i]);
     for (size_t k = 0; n != static_cast<size_t>(-1) && k < n; k++) {
       text_add(shown, bytes[k]);
-      if (!is_raw_byte(text[i])) {
+      if (!raw) {
         text_add(&Line, bytes[k]);
       }
     }
     if (is_raw_byte(text[i])) {
       text_add(&Line, static_cast<char>(text[i] - RAW_BYTE_BASE));
+    } else if (is_raw_pair(text[i])) {
+      text_add(&Line, static_cast<char>((text[i] - RAW_PAIR_BASE) >> 8));
+      text_add(&Line, static_cast<char>((text[i] - RAW_PAIR_BASE) & 0xff));
     }
   }
   if (shown->length > 0 && shown->text[shown->length - 1] == '\n') {
@@ -683,6 +834,9 @@ static void read_edited_line() {
     fflush(stdout);
     el_resize(Editor);  // the terminal may have changed its size since the last line
     tcgetattr(STDIN_FILENO, &ModesBeforeEditing);
+    EditingModesKnown = false;  // the editor sets its modes when it begins the line
+    ScreenResized = 0;
+    Continued = 0;
     int count = 0;
     const wchar_t* text = nullptr;
     LineBeingEdited = true;
@@ -703,7 +857,14 @@ static void read_edited_line() {
       fputs("\n", stdout);
       exit_program(0);
     }
-    if (text == nullptr || count <= 0) {
+    if (ReadInterrupted) {
+      // The line is dropped where it stands, shown as the terminal shows the key.
+      bool echo = (ModesBeforeEditing.c_lflag & ECHO) != 0 &&
+                  (ModesBeforeEditing.c_lflag & ECHOCTL) != 0;
+      fputs(echo ? "^C\n" : "\n", stdout);
+      fflush(stdout);
+      PromptAgain = false;
+    } else if (text == nullptr || count <= 0) {
       ConsoleEnded = true;
     } else {
       static TextBuffer shown;
@@ -716,6 +877,11 @@ static void read_edited_line() {
   }
   if (EditorFailed) {
     Editing = false;  // no editor for this terminal: plain lines from now on
+  }
+  if (ReadInterrupted) {
+    ReadInterrupted = false;
+    InterruptSeen = true;
+    take_interrupt();
   }
   settle_interrupt();
 }

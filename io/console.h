@@ -9,7 +9,8 @@
 //   input stream and nothing differs from reading a pipe.
 // - The Ctrl-C handler, installed only when standard input is a terminal, requests an
 //   interrupt of the core (core/interrupt.h). A console line that is read clears it: Ctrl-C while
-//   a person is typing only clears the line, it never reaches the next evaluation.
+//   a person is typing never reaches the next evaluation. It clears the first line of a form at
+//   a prompt, and interrupts the read of any other line (DialogueReadForm, below).
 // - From a pipe or a file, after end of console input every further console_getc gives -1. At
 //   a terminal an end of input (Ctrl-D) is given once, as -1, and the next console_getc waits
 //   for the user again.
@@ -21,6 +22,8 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "core/object.h"
+
 enum ScriptModeKind : int {
   SCRIPT_NONE = 0,   // the console dialogue: banner, "# " lines, prompts, results, break loop
   SCRIPT_SHELL = 1,  // a script run as a shell tool (asked for through the environment)
@@ -31,6 +34,12 @@ extern int ScriptMode;
 // Whether the process talks with a person at a console; the system's own informational lines
 // ("# Loading", "# Saving BMP", the "==> " echo) are written only then.
 inline bool console_dialogue() { return ScriptMode == SCRIPT_NONE; }
+
+// The (read) form of the top level's and the break loop's (eval (read)), set by the top level. A
+// Ctrl-C typed while a line is edited for that read, before a form has begun, clears the line;
+// typed while a line is edited for any other read (the program's own, or the rest of a form
+// begun on an earlier line), it interrupts the evaluation as it would while the program runs.
+extern Obj DialogueReadForm;
 
 // At start-up: decides whether the console is edited and installs the Ctrl-C handler.
 void init_console();

@@ -540,10 +540,18 @@ static Obj keep_one(int32_t mark, Obj x) {
   return x;
 }
 
+// Whether the read under way has begun its object, so that a line fetched now continues it.
+static bool ObjectBegun;
+
+bool reader_inside_object() { return ObjectBegun; }
+
 static Obj read_object(Channel* ch, bool in_backquote, int depth) {
   check_read_room(depth);
   int32_t mark = protect_mark();
   uint16_t t = skip_newlines(ch, false);
+  if (t != TOK_EOF) {
+    ObjectBegun = true;
+  }
   switch (t) {
     case TOK_OPEN_PAREN:
       return keep_one(mark, read_list(ch, in_backquote, depth, TOK_CLOSE_PAREN));
@@ -637,7 +645,10 @@ Obj read_sexpr(Channel* ch, bool in_backquote) {
     ch->length = 0;
   }
   int32_t mark = protect_mark();
+  bool outer_begun = ObjectBegun;  // a read at read time (!form) has an object of its own
+  ObjectBegun = false;
   Obj x = read_object(ch, in_backquote, 0);
+  ObjectBegun = outer_begun;
   protect_reset(mark);
   protect(x);
   return x;

@@ -42,5 +42,8 @@ Obj read_sexpr(Channel* ch, bool in_backquote);
 // True when the reader has met the end of ch's input and holds nothing more from it: every
 // further read gives eof. Never true of the console at a terminal.
 bool reader_at_end(const Channel* ch);
+// Whether the read under way has begun its object on a line already taken: the next line read
+// for it continues that object.
+bool reader_inside_object();
 // Classifies text as a number or a symbol; a number's value is left in *fixnum or *flonum.
 int parse_number(const char* text, int32_t* fixnum, double* flonum);

@@ -4,11 +4,12 @@
 Checks line editing (a correction made with the arrow keys), recall from history within a run and
 across runs (the history file under XDG_STATE_HOME), the prompt a program writes before it reads,
 Ctrl-C (an endless loop is interrupted into the break loop, where the session goes on; at a prompt
-the line is cleared; in run mode the program ends with status 0), Ctrl-D at an empty prompt
+the line is cleared; a program's read and an unfinished form are interrupted; in run mode the
+program ends with status 0), Ctrl-D at an empty prompt
 (at a break level it leaves that level and the console reads on; at the top level the program
 ends with status 0) and Tab completion of symbol names (a builtin, the user's own definition,
-and a listing when several names match), and bytes that are no character of the terminal's
-encoding kept in the line.
+and a listing when several names match), bytes that are no character of the terminal's
+encoding kept in the line, and a line wider than the screen edited, resized and continued.
 
 Exits 77 (skipped) when tmux is missing.
 """
@@ -234,6 +235,26 @@ def completion_and_end_of_input(pane, state):
     pane.keys("Enter")
     pane.wait_last("=> (substr \"abcd\" 1 2)", '"bc"', "=> ")
 
+    # Tabs in pasted text stay tabs: they complete nothing.
+    pasted = os.path.join(pane.work, "pasted.txt")
+    with open(pasted, "w") as f:
+        f.write('(list 1\n\t2\t\'sub)\n(strlen "a\tb\tsu")\n')
+    pane.tmux("load-buffer", pasted)
+    pane.tmux("paste-buffer")
+    pane.wait("the values of the pasted lines",
+              lambda lines: lines[-2:] == ["6", "=>"] and lines[-4] == "(1 2 sub)")
+
+    # A pasted line too long to read is not kept in the history.
+    with open(pasted, "w") as f:
+        f.write("(list" + " 'abcdefghi" * 200 + ")\n")
+    pane.tmux("load-buffer", pasted)
+    pane.tmux("paste-buffer")
+    pane.wait_last("=1=> ")
+    pane.keys("Up")
+    pane.wait("the line before it", lambda lines: lines[-1].startswith('=1=> (strlen "a'))
+    pane.keys("C-u", "C-d")
+    pane.wait_last("[VORAL top level]", "=> ")
+
     # Ctrl-D at a break level leaves that level alone, and the console reads on.
     pane.type("(car 1)")
     pane.keys("Enter")
@@ -276,6 +297,17 @@ def bytes_outside_the_encoding_pass_the_editor(pane, state):
     pane.type('x")')
     pane.keys("Enter")
     pane.wait_last("2", "=> ")
+    # Two Shift-JIS characters: Backspace deletes the second whole, and the line comes back
+    # from history as it was.
+    pane.type('(strlen "')
+    pane.tmux("send-keys", "-H", "82", "a0", "83", "41")
+    pane.type('z")')
+    pane.keys("Left", "Left", "Left", "BSpace", "Enter")
+    pane.wait_last("3", "=> ")
+    pane.keys("Up", "Enter")
+    pane.wait("the line again and its value",
+              lambda lines: lines[-1] == "=>" and lines[-2] == lines[-4] == "3"
+              and lines[-3] == lines[-5])
     pane.stop()
 
 
@@ -320,6 +352,80 @@ def a_signal_while_a_line_is_edited_ends_in_order(pane, state):
                 raise Failure(f"signal {number}: sig.txt does not hold the pending text")
 
 
+def wide_lines_edited_resized_and_continued(pane, state):
+    # A line wider than the screen: a character put in its first row shifts the rest along on
+    # the screen as in the line; after the screen changes its width, and after a stop and a
+    # continue from outside (while stopped, someone set the terminal's usual modes), the line is
+    # drawn again at its place and the keys go on editing it.
+    def rows(line, width):
+        return [line[i:i + width] for i in range(0, len(line), width)]
+
+    words = "'aaaaaaaaaa 'bbbbbbbbbbb 'ccccccccccccc 'dddddddddddd 'eeeeeeeeeeee 'ffffffffffff"
+    pane.start()
+    pane.wait_last("=> ")
+    pane.tmux("resize-window", "-x", "80", "-y", "50")
+    time.sleep(0.5)  # the terminal tells the program its size a moment later
+    pane.type(f"(list {words} 'gg)")
+    pane.wait_last(*rows(f"=> (list {words} 'gg)", 80))
+    pane.keys("C-a")
+    pane.type("X")
+    pane.wait_last(*rows(f"=> X(list {words} 'gg)", 80))
+    pane.keys("BSpace")
+    pane.tmux("resize-window", "-x", "40", "-y", "50")
+    pane.wait_last(*rows(f"=> (list {words} 'gg)", 40))
+    pane.keys(*["Right"] * 7)  # after (list '
+    pane.type("Y")
+    line = f"=> (list 'Y{words[1:]} 'gg)"
+    pane.wait_last(*rows(line, 40))
+    terminal = pane.tmux("display-message", "-p", "#{pane_tty}").strip()
+    program = pane.program_pid()
+    os.kill(program, signal.SIGSTOP)
+    subprocess.run(["stty", "-F", terminal, "sane"], check=True)
+    os.kill(program, signal.SIGCONT)
+    pane.wait_last(*rows(line, 40))
+    pane.keys("BSpace", "C-e", "BSpace")
+    pane.type(" 'z)")
+    pane.keys("Enter")
+    pane.wait("the value", lambda lines: lines[-1] == "=>" and lines[-2].endswith("z)"))
+    pane.stop()
+
+
+def interrupting_a_read_or_an_unfinished_form(pane, state):
+    # Ctrl-C on a further line of an unfinished form drops the form, and in a line that the
+    # program reads it stops the program, which could otherwise read for ever; on the first line
+    # at a prompt it only clears the line.
+    pane.start()
+    pane.wait_last("=> ")
+    pane.type("(list 1")
+    pane.keys("Enter")
+    pane.type(" 2")
+    pane.wait_last("=> (list 1", " 2")
+    pane.keys("C-c")
+    pane.wait_last("=> (list 1", " 2^C", "ERROR, eval: interrupted", "=1=> ")
+    pane.type("(while t (print (read)))")
+    pane.keys("Enter")
+    pane.type("(abc)")
+    pane.keys("Enter")
+    pane.wait_last("(abc)", "(abc)")
+    pane.type("de")
+    pane.wait_last("(abc)", "(abc)", "de")
+    pane.keys("C-c")
+    pane.wait_last("de^C", "ERROR, eval: interrupted", "=2=> ")
+    pane.type("(car 'zzz)")
+    pane.wait_last("=2=> (car 'zzz)")
+    pane.keys("C-c")
+    pane.wait_last("ERROR, eval: interrupted", "=2=> ")
+    pane.type("(getc stdin)")
+    pane.keys("Enter")
+    pane.wait_last("=2=> (getc stdin)")
+    pane.keys("C-c")
+    pane.wait_last("=2=> (getc stdin)", "^C", "ERROR, eval: interrupted", "=3=> ")
+    pane.type("(+ 1 2)")
+    pane.keys("Enter")
+    pane.wait_last("=3=> (+ 1 2)", "3", "=3=> ")
+    pane.stop()
+
+
 def interrupts_end_every_loop(pane, state):
     # Loops whose forms are all atoms, go loops that jump without leaving their prog, and an
     # open that waits for a FIFO's writer: Ctrl-C ends each at its next step, and each opens one
@@ -348,6 +454,7 @@ def interrupts_end_every_loop(pane, state):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--voral", required=True)
+    parser.add_argument("cases", nargs="*", help="the cases to run (all when none is named)")
     options = parser.parse_args()
     if shutil.which("tmux") is None:
         print("skipped: missing tmux")
@@ -373,8 +480,11 @@ def main():
         for case in (editing_loop_and_interrupts, history_across_runs_and_run_mode,
                      completion_and_end_of_input, bytes_outside_the_encoding_pass_the_editor,
                      end_of_input_without_editing,
-                     interrupts_end_every_loop,
+                     wide_lines_edited_resized_and_continued,
+                     interrupting_a_read_or_an_unfinished_form, interrupts_end_every_loop,
                      a_signal_while_a_line_is_edited_ends_in_order):
+            if options.cases and case.__name__ not in options.cases:
+                continue
             try:
                 case(pane, state)
                 passed += 1
