@@ -15,7 +15,9 @@
 //   at its next step (core/ending.h). Every way out stops and joins the window thread before
 //   the process ends.
 // - SDL on the interpreter thread (run mode): window events are dispatched to the Lisp handlers
-//   while the run loop or wait pumps them; nothing else runs SDL at that time.
+//   while the run loop or wait pumps them; while the console waits for a line they stay queued,
+//   and only a close (which ends the program) and the window's showing are served. Nothing else
+//   runs SDL at that time.
 // - Headless, when no display is reachable: the window is only a flag around the surface.
 // Every Lisp-visible behaviour is the same whichever back end is in use.
 
@@ -661,6 +663,7 @@ static void stop_window_thread() {
 // Run mode: the window on the interpreter thread
 
 static Presenter LocalPresenter;
+static int LocalConnection = -1;  // the run-mode window's X connection, -1 when not watched
 
 // The event filter that drops the noise of a creation or show-state change: the window's own
 // state events (focus, exposure, showing, moving). It keeps (returns 1 for) a close request,
@@ -697,7 +700,7 @@ static bool open_local_window() {
     return false;
   }
   LocalPresenter = {window, 0, false, std::chrono::steady_clock::now()};
-  watch_connection(window);
+  LocalConnection = watch_connection(window);
   swallow_creation_events(CREATION_SETTLE_MS);
   present_surface(&LocalPresenter);
   return true;
@@ -811,6 +814,52 @@ bool pump_window_event(int timeout_ms) {
   return true;
 }
 
+// Looks through the queue without taking anything out: a close request, and whether the window
+// was uncovered.
+struct QueueLook {
+  bool close;
+  bool exposed;
+};
+
+static int SDLCALL look_at_event(void* look, SDL_Event* e) {
+  QueueLook* seen = static_cast<QueueLook*>(look);
+  if (e->type == SDL_QUIT ||
+      (e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_CLOSE)) {
+    seen->close = true;
+  } else if (e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_EXPOSED) {
+    seen->exposed = true;
+  }
+  return 1;
+}
+
+// The console waits for a line (a break loop, a read) in run mode. No handler can run now, so
+// the window's events stay queued for the handlers of later, as they would wait in a busy
+// program; but closing the window ends the program at once, and an uncovered window shows the
+// drawing again.
+static int serve_window_at_console() {
+  if (Backend != BACKEND_LOCAL) {
+    return -1;
+  }
+  end_if_display_lost();
+  for (;;) {
+    SDL_PumpEvents();
+    QueueLook seen = {false, false};
+    SDL_FilterEvents(look_at_event, &seen);
+    if (seen.close) {
+      end_program_from_window();
+    }
+    if (seen.exposed) {
+      LocalPresenter.shown_once = false;
+    }
+    present_when_due(&LocalPresenter, true);
+    end_if_display_lost();
+    // Presenting may have brought events into Xlib's queue, which the connection no longer shows.
+    if (LocalConnection < 0 || !flush_and_look_for_events(LocalPresenter.window)) {
+      return LocalConnection;
+    }
+  }
+}
+
 void show_drawing(bool at_once) {
   if (Backend == BACKEND_LOCAL && !display_lost()) {
     present_when_due(&LocalPresenter, at_once);
@@ -857,6 +906,7 @@ static void create_drawing_window() {
     if (run_mode != 0) {
       if (open_local_window()) {
         Backend = BACKEND_LOCAL;
+        ServeWindowHook = serve_window_at_console;
       }
     } else if (start_window_thread()) {
       Backend = BACKEND_THREAD;

@@ -20,6 +20,7 @@
 #include <fcntl.h>
 #include <histedit.h>
 #include <langinfo.h>
+#include <poll.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -144,10 +145,52 @@ void console_note_output(FILE* stream, const char* text, size_t n) {
 // ---------------------------------------------------------------------------------------------
 // Plain input
 
+// Inside a console wait: blocks until standard input has something to read (or its end), while
+// the window of run mode, which nobody else serves, is served between the blocking moments.
+// False when a signal broke the wait off with an interrupt pending and stop_at_interrupt is
+// set; otherwise a signal only makes it wait again, as a restarted read would.
+static bool serve_window_until_input(bool stop_at_interrupt) {
+  if (ServeWindowHook == nullptr) {
+    return true;
+  }
+  for (;;) {
+    end_console_wait();  // the window is served as at any other step, never from two threads
+    int window = ServeWindowHook();
+    begin_console_wait();
+    if (window < 0) {
+      return true;
+    }
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {window, POLLIN, 0}};
+    int n = poll(fds, 2, -1);
+    if (n < 0 && errno == EINTR) {
+      if (stop_at_interrupt && interrupt_pending()) {
+        return false;
+      }
+      continue;
+    }
+    if (n < 0 || fds[0].revents != 0) {
+      return true;  // the read itself meets what there is: a byte, the end, or a failure
+    }
+  }
+}
+
+// Whether bytes of standard input wait in the stream's own buffer, where a wait on its
+// descriptor would not see them.
+static bool input_buffered() {
+#if defined(__GLIBC__)
+  return stdin->_IO_read_ptr < stdin->_IO_read_end;
+#else
+  return true;  // not known: the read goes ahead without serving the window
+#endif
+}
+
 // getc on the standard input stream, as a console wait: another thread may end the process
 // while it blocks.
 static int wait_getc() {
   begin_console_wait();
+  if (!input_buffered()) {
+    serve_window_until_input(false);
+  }
   int c = getc(stdin);
   end_console_wait();
   return c;
@@ -579,6 +622,9 @@ static int next_terminal_byte() {
     return b;
   }
   for (;;) {
+    if (!serve_window_until_input(true)) {
+      return -2;
+    }
     unsigned char b;
     ssize_t got = read(STDIN_FILENO, &b, 1);
     if (got == 1) {

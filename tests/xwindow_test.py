@@ -628,6 +628,47 @@ def drawing_at_a_break_in_run_mode_shows_at_once(binary, display, folder):
         voral.kill()
 
 
+BREAK_SCRIPT = """\
+(setq ch (fopen "kept.txt" "w"))
+(princ "kept" ch)
+(fun paint () (print 'painted))
+(fun mouseDown (b x y) (print (list 'down x y)) (cond ((= x 20) (error 'mouseDown "boom"))))
+(run)
+"""
+
+
+def closing_the_window_at_a_break_in_run_mode_ends_the_program(binary, display, folder):
+    """While the break loop that a failed handler opened waits for a line, no handler runs: a
+    click made then waits for the next time the window is served. Closing the window ends the
+    program at once, as at any other time, with its file written out (it used to be ignored
+    until the console's next line)."""
+    with open(os.path.join(folder, "break.v"), "w") as f:
+        f.write(BREAK_SCRIPT)
+    voral = Voral(binary, folder, display, ["break.v"], "")
+    try:
+        voral.expect("painted")
+        window = find_window(display, "break.v")
+        xdotool(display, "mousemove", "20", "30")
+        xdotool(display, "click", "1")
+        voral.expect("ERROR, mouseDown: boom")
+        xdotool(display, "mousemove", "40", "30")
+        xdotool(display, "click", "1")
+        time.sleep(0.3)
+        voral.proc.stdin.write(b"(wait 0.3)\n(print 'waited)\n")
+        voral.proc.stdin.flush()
+        voral.expect("(down 40 30)")
+        voral.expect("waited")
+        close_window(display, window)
+        status = voral.finish()
+        if status != 0:
+            raise Failure(f"closing the window at a break gave status {status}")
+        expect_file(folder, "kept.txt", b"kept")
+    except Failure as problem:
+        raise Failure(f"{problem}\n--- voral32 output:\n{voral.output()}") from None
+    finally:
+        voral.kill()
+
+
 # The display's server is killed while the program draws and writes, in either mode, or while
 # it waits for console input: the program ends with status 1, what it wrote to its file whole.
 DISPLAY_LOSS_PROGRAMS = [
@@ -720,6 +761,7 @@ def main():
                      run_mode_calls_handlers_and_closes,
                      clicks_reach_a_program_that_keeps_raising_its_window,
                      drawing_at_a_break_in_run_mode_shows_at_once,
+                     closing_the_window_at_a_break_in_run_mode_ends_the_program,
                      window_closed_while_busy_ends_the_program,
                      ending_with_the_window_open_never_crashes,
                      a_signal_with_the_window_open_ends_in_order,
