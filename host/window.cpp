@@ -38,6 +38,7 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "core/ending.h"
 #include "core/error.h"
@@ -689,6 +690,21 @@ static void swallow_creation_events(int settle_ms) {
   } while (std::chrono::steady_clock::now() < until);
 }
 
+// Pointer moves that come while this many events wait in the queue are dropped as they come.
+// SDL takes in everything the window system has at each look, and a program that falls far
+// behind (a slow handler in a flood of moves) would otherwise fill the queue, which then drops
+// whatever comes next, a close request among it; the moves still queued are merged into the
+// latest anyway (merge_queued_moves).
+constexpr int MOVES_QUEUE_LIMIT = 256;
+
+static int SDLCALL keep_the_queue_for_more_than_moves(void* /*unused*/, SDL_Event* e) {
+  if (e->type != SDL_MOUSEMOTION) {
+    return 1;
+  }
+  int waiting = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+  return waiting < MOVES_QUEUE_LIMIT ? 1 : 0;
+}
+
 static bool open_local_window() {
   if (!start_sdl_video()) {
     return false;
@@ -701,6 +717,7 @@ static bool open_local_window() {
   }
   LocalPresenter = {window, 0, false, std::chrono::steady_clock::now()};
   LocalConnection = watch_connection(window);
+  SDL_SetEventFilter(keep_the_queue_for_more_than_moves, nullptr);
   swallow_creation_events(CREATION_SETTLE_MS);
   present_surface(&LocalPresenter);
   return true;
@@ -793,6 +810,32 @@ static void end_if_display_lost() {
   }
 }
 
+// Consecutive mouse moves waiting in the queue are merged into the last of them, as a window
+// system that keeps only the pointer's latest position does. A program that takes the events
+// more slowly than they come (a slow handler, a break loop waiting for a line) then neither falls
+// behind the pointer nor lets the moves fill SDL's queue, which drops what comes after, a close
+// request among it.
+static void merge_queued_moves() {
+  static std::vector<SDL_Event> queued;  // kept between calls: no allocation in a steady loop
+  queued.clear();
+  constexpr int CHUNK = 64;
+  SDL_Event chunk[CHUNK];
+  int got;
+  while ((got = SDL_PeepEvents(chunk, CHUNK, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0) {
+    for (int i = 0; i < got; i++) {
+      if (chunk[i].type == SDL_MOUSEMOTION && !queued.empty() &&
+          queued.back().type == SDL_MOUSEMOTION) {
+        queued.back() = chunk[i];
+      } else {
+        queued.push_back(chunk[i]);
+      }
+    }
+  }
+  if (!queued.empty()) {
+    SDL_PeepEvents(queued.data(), static_cast<int>(queued.size()), SDL_ADDEVENT, 0, 0);
+  }
+}
+
 bool pump_window_event(int timeout_ms) {
   if (Backend != BACKEND_LOCAL) {
     if (timeout_ms > 0) {
@@ -802,10 +845,16 @@ bool pump_window_event(int timeout_ms) {
   }
   end_if_display_lost();
   present_if_changed(&LocalPresenter);
-  SDL_Event e;
-  int got = timeout_ms > 0 ? SDL_WaitEventTimeout(&e, timeout_ms) : SDL_PollEvent(&e);
+  if (timeout_ms > 0) {
+    SDL_WaitEventTimeout(nullptr, timeout_ms);  // leaves the event in the queue
+  } else {
+    SDL_PumpEvents();
+  }
   end_if_display_lost();
-  if (got == 0) {
+  merge_queued_moves();
+  SDL_Event e;
+  int got = SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+  if (got <= 0) {
     present_if_changed(&LocalPresenter);
     return false;
   }
@@ -843,6 +892,7 @@ static int serve_window_at_console() {
   end_if_display_lost();
   for (;;) {
     SDL_PumpEvents();
+    merge_queued_moves();
     QueueLook seen = {false, false};
     SDL_FilterEvents(look_at_event, &seen);
     if (seen.close) {
