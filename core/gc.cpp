@@ -246,6 +246,14 @@ static size_t mark_from_roots() {
     mark_cell(CatchTags[i]);
   }
   mark_cell(ThrowRecord);
+  // Permanent structures are code for the whole run, some of it held by no symbol (the top
+  // level's forms, the window's event forms). A macro call among them is overwritten with its
+  // expansion, made of ordinary cells that only the permanent cell reaches.
+  for (PermanentChunk* chunk = Permanent.chunks; chunk != nullptr; chunk = chunk->next) {
+    for (int i = 0; i < chunk->used; i++) {
+      mark_cell(&chunk->cells[i]);
+    }
+  }
 
   close_unreachable_channels();
 

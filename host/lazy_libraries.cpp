@@ -45,12 +45,14 @@ struct SdlRoutines {
   decltype(&SDL_Init) init;
   decltype(&SDL_MapRGB) map_rgb;
   decltype(&SDL_MinimizeWindow) minimize_window;
+  decltype(&SDL_PeepEvents) peep_events;
   decltype(&SDL_PollEvent) poll_event;
   decltype(&SDL_PumpEvents) pump_events;
   decltype(&SDL_PushEvent) push_event;
   decltype(&SDL_Quit) quit;
   decltype(&SDL_RaiseWindow) raise_window;
   decltype(&SDL_RestoreWindow) restore_window;
+  decltype(&SDL_SetEventFilter) set_event_filter;
   decltype(&SDL_SetHint) set_hint;
   decltype(&SDL_SetWindowSize) set_window_size;
   decltype(&SDL_ShowWindow) show_window;
@@ -82,12 +84,14 @@ SdlRoutines open_sdl() {
              find_routine(h, "SDL_Init", &r.init) &&
              find_routine(h, "SDL_MapRGB", &r.map_rgb) &&
              find_routine(h, "SDL_MinimizeWindow", &r.minimize_window) &&
+             find_routine(h, "SDL_PeepEvents", &r.peep_events) &&
              find_routine(h, "SDL_PollEvent", &r.poll_event) &&
              find_routine(h, "SDL_PumpEvents", &r.pump_events) &&
              find_routine(h, "SDL_PushEvent", &r.push_event) &&
              find_routine(h, "SDL_Quit", &r.quit) &&
              find_routine(h, "SDL_RaiseWindow", &r.raise_window) &&
              find_routine(h, "SDL_RestoreWindow", &r.restore_window) &&
+             find_routine(h, "SDL_SetEventFilter", &r.set_event_filter) &&
              find_routine(h, "SDL_SetHint", &r.set_hint) &&
              find_routine(h, "SDL_SetWindowSize", &r.set_window_size) &&
              find_routine(h, "SDL_ShowWindow", &r.show_window) &&
@@ -204,6 +208,11 @@ extern "C" Uint32 SDL_MapRGB(const SDL_PixelFormat* format, Uint8 r, Uint8 g, Ui
 
 extern "C" void SDL_MinimizeWindow(SDL_Window* window) { sdl().minimize_window(window); }
 
+extern "C" int SDL_PeepEvents(SDL_Event* events, int numevents, SDL_eventaction action,
+                              Uint32 min_type, Uint32 max_type) {
+  return sdl().peep_events(events, numevents, action, min_type, max_type);
+}
+
 extern "C" int SDL_PollEvent(SDL_Event* event) { return sdl().poll_event(event); }
 
 extern "C" void SDL_PumpEvents(void) { sdl().pump_events(); }
@@ -213,6 +222,10 @@ extern "C" int SDL_PushEvent(SDL_Event* event) { return sdl().push_event(event);
 extern "C" void SDL_RaiseWindow(SDL_Window* window) { sdl().raise_window(window); }
 
 extern "C" void SDL_RestoreWindow(SDL_Window* window) { sdl().restore_window(window); }
+
+extern "C" void SDL_SetEventFilter(SDL_EventFilter filter, void* userdata) {
+  sdl().set_event_filter(filter, userdata);
+}
 
 extern "C" void SDL_SetWindowSize(SDL_Window* window, int w, int h) {
   sdl().set_window_size(window, w, h);

@@ -15,7 +15,9 @@
 //   at its next step (core/ending.h). Every way out stops and joins the window thread before
 //   the process ends.
 // - SDL on the interpreter thread (run mode): window events are dispatched to the Lisp handlers
-//   while the run loop or wait pumps them; nothing else runs SDL at that time.
+//   while the run loop or wait pumps them; while the console waits for a line they stay queued,
+//   and only a close (which ends the program) and the window's showing are served. Nothing else
+//   runs SDL at that time.
 // - Headless, when no display is reachable: the window is only a flag around the surface.
 // Every Lisp-visible behaviour is the same whichever back end is in use.
 
@@ -36,6 +38,7 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "core/ending.h"
 #include "core/error.h"
@@ -661,6 +664,7 @@ static void stop_window_thread() {
 // Run mode: the window on the interpreter thread
 
 static Presenter LocalPresenter;
+static int LocalConnection = -1;  // the run-mode window's X connection, -1 when not watched
 
 // The event filter that drops the noise of a creation or show-state change: the window's own
 // state events (focus, exposure, showing, moving). It keeps (returns 1 for) a close request,
@@ -686,6 +690,21 @@ static void swallow_creation_events(int settle_ms) {
   } while (std::chrono::steady_clock::now() < until);
 }
 
+// Pointer moves that come while this many events wait in the queue are dropped as they come.
+// SDL takes in everything the window system has at each look, and a program that falls far
+// behind (a slow handler in a flood of moves) would otherwise fill the queue, which then drops
+// whatever comes next, a close request among it; the moves still queued are merged into the
+// latest anyway (merge_queued_moves).
+constexpr int MOVES_QUEUE_LIMIT = 256;
+
+static int SDLCALL keep_the_queue_for_more_than_moves(void* /*unused*/, SDL_Event* e) {
+  if (e->type != SDL_MOUSEMOTION) {
+    return 1;
+  }
+  int waiting = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+  return waiting < MOVES_QUEUE_LIMIT ? 1 : 0;
+}
+
 static bool open_local_window() {
   if (!start_sdl_video()) {
     return false;
@@ -697,7 +716,8 @@ static bool open_local_window() {
     return false;
   }
   LocalPresenter = {window, 0, false, std::chrono::steady_clock::now()};
-  watch_connection(window);
+  LocalConnection = watch_connection(window);
+  SDL_SetEventFilter(keep_the_queue_for_more_than_moves, nullptr);
   swallow_creation_events(CREATION_SETTLE_MS);
   present_surface(&LocalPresenter);
   return true;
@@ -790,6 +810,32 @@ static void end_if_display_lost() {
   }
 }
 
+// Consecutive mouse moves waiting in the queue are merged into the last of them, as a window
+// system that keeps only the pointer's latest position does. A program that takes the events
+// more slowly than they come (a slow handler, a break loop waiting for a line) then neither falls
+// behind the pointer nor lets the moves fill SDL's queue, which drops what comes after, a close
+// request among it.
+static void merge_queued_moves() {
+  static std::vector<SDL_Event> queued;  // kept between calls: no allocation in a steady loop
+  queued.clear();
+  constexpr int CHUNK = 64;
+  SDL_Event chunk[CHUNK];
+  int got;
+  while ((got = SDL_PeepEvents(chunk, CHUNK, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0) {
+    for (int i = 0; i < got; i++) {
+      if (chunk[i].type == SDL_MOUSEMOTION && !queued.empty() &&
+          queued.back().type == SDL_MOUSEMOTION) {
+        queued.back() = chunk[i];
+      } else {
+        queued.push_back(chunk[i]);
+      }
+    }
+  }
+  if (!queued.empty()) {
+    SDL_PeepEvents(queued.data(), static_cast<int>(queued.size()), SDL_ADDEVENT, 0, 0);
+  }
+}
+
 bool pump_window_event(int timeout_ms) {
   if (Backend != BACKEND_LOCAL) {
     if (timeout_ms > 0) {
@@ -799,16 +845,69 @@ bool pump_window_event(int timeout_ms) {
   }
   end_if_display_lost();
   present_if_changed(&LocalPresenter);
-  SDL_Event e;
-  int got = timeout_ms > 0 ? SDL_WaitEventTimeout(&e, timeout_ms) : SDL_PollEvent(&e);
+  if (timeout_ms > 0) {
+    SDL_WaitEventTimeout(nullptr, timeout_ms);  // leaves the event in the queue
+  } else {
+    SDL_PumpEvents();
+  }
   end_if_display_lost();
-  if (got == 0) {
+  merge_queued_moves();
+  SDL_Event e;
+  int got = SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+  if (got <= 0) {
     present_if_changed(&LocalPresenter);
     return false;
   }
   dispatch_run_event(e);
   present_if_changed(&LocalPresenter);
   return true;
+}
+
+// Looks through the queue without taking anything out: a close request, and whether the window
+// was uncovered.
+struct QueueLook {
+  bool close;
+  bool exposed;
+};
+
+static int SDLCALL look_at_event(void* look, SDL_Event* e) {
+  QueueLook* seen = static_cast<QueueLook*>(look);
+  if (e->type == SDL_QUIT ||
+      (e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_CLOSE)) {
+    seen->close = true;
+  } else if (e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_EXPOSED) {
+    seen->exposed = true;
+  }
+  return 1;
+}
+
+// The console waits for a line (a break loop, a read) in run mode. No handler can run now, so
+// the window's events stay queued for the handlers of later, as they would wait in a busy
+// program; but closing the window ends the program at once, and an uncovered window shows the
+// drawing again.
+static int serve_window_at_console() {
+  if (Backend != BACKEND_LOCAL) {
+    return -1;
+  }
+  end_if_display_lost();
+  for (;;) {
+    SDL_PumpEvents();
+    merge_queued_moves();
+    QueueLook seen = {false, false};
+    SDL_FilterEvents(look_at_event, &seen);
+    if (seen.close) {
+      end_program_from_window();
+    }
+    if (seen.exposed) {
+      LocalPresenter.shown_once = false;
+    }
+    present_when_due(&LocalPresenter, true);
+    end_if_display_lost();
+    // Presenting may have brought events into Xlib's queue, which the connection no longer shows.
+    if (LocalConnection < 0 || !flush_and_look_for_events(LocalPresenter.window)) {
+      return LocalConnection;
+    }
+  }
 }
 
 void show_drawing(bool at_once) {
@@ -857,6 +956,7 @@ static void create_drawing_window() {
     if (run_mode != 0) {
       if (open_local_window()) {
         Backend = BACKEND_LOCAL;
+        ServeWindowHook = serve_window_at_console;
       }
     } else if (start_window_thread()) {
       Backend = BACKEND_THREAD;

@@ -159,10 +159,49 @@ void console_note_output(FILE* stream, const char* text, size_t n) {
 // ---------------------------------------------------------------------------------------------
 // Plain input
 
+// Inside a console wait: blocks until standard input has something to read (or its end), while
+// the window of run mode, which nobody else serves, is served between the blocking moments.
+// WAIT_READY: the read goes ahead and meets what there is (a byte, the end, or a failure);
+// WAIT_SIGNAL: a signal broke the wait off, and the caller decides whether to wait again.
+enum ConsoleWait : int { WAIT_READY, WAIT_SIGNAL };
+static ConsoleWait wait_for_input() {
+  for (;;) {
+    int window = -1;
+    if (ServeWindowHook != nullptr) {
+      end_console_wait();  // the window is served as at any other step, never from two threads
+      window = ServeWindowHook();
+      begin_console_wait();
+    }
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {window, POLLIN, 0}};
+    int n = poll(fds, window < 0 ? 1 : 2, -1);
+    if (n < 0 && errno == EINTR) {
+      return WAIT_SIGNAL;
+    }
+    if (n < 0 || fds[0].revents != 0) {
+      return WAIT_READY;
+    }
+  }
+}
+
+// Whether bytes of standard input wait in the stream's own buffer, where a wait on its
+// descriptor would not see them.
+static bool input_buffered() {
+#if defined(__GLIBC__)
+  return stdin->_IO_read_ptr < stdin->_IO_read_end;
+#else
+  return true;  // not known: the read goes ahead without serving the window
+#endif
+}
+
 // getc on the standard input stream, as a console wait: another thread may end the process
 // while it blocks.
 static int wait_getc() {
   begin_console_wait();
+  if (ServeWindowHook != nullptr && !input_buffered()) {
+    while (wait_for_input() == WAIT_SIGNAL) {
+      // a signal only makes it wait again, as a restarted read would
+    }
+  }
   int c = getc(stdin);
   end_console_wait();
   return c;
@@ -701,9 +740,8 @@ static int next_terminal_byte() {
     if (ScreenResized != 0 || Continued != 0) {
       redraw_after_signal();
     }
-    struct pollfd input = {STDIN_FILENO, POLLIN, 0};
-    if (poll(&input, 1, -1) < 0) {
-      if (errno != EINTR || interrupt_pending()) {
+    if (wait_for_input() == WAIT_SIGNAL) {
+      if (interrupt_pending()) {
         return -2;
       }
       continue;

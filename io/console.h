@@ -31,6 +31,13 @@ enum ScriptModeKind : int {
 };
 extern int ScriptMode;
 
+// Set by the host while a window lives on the interpreter thread (run mode), where no other
+// thread serves it. Each wait for console input calls it, between the moments it blocks, to
+// serve what the window has received (closing it ends the program); it returns the descriptor
+// that shows the window's next events, to be watched beside standard input, or -1 when there is
+// nothing to watch. It is called outside the console-wait brackets of core/ending.h.
+inline int (*ServeWindowHook)() = nullptr;
+
 // Whether the process talks with a person at a console; the system's own informational lines
 // ("# Loading", "# Saving BMP", the "==> " echo) are written only then.
 inline bool console_dialogue() { return ScriptMode == SCRIPT_NONE; }

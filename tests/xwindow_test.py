@@ -11,6 +11,8 @@ buttons are worked with xdotool, the screen is read with xwd; the window is clos
 window manager's close button does it, with a WM_DELETE_WINDOW message. A display that goes
 away (its server killed) ends the program in order too, with status 1 and its files written out,
 and a fatal error in run mode ends it after its pause, however many events arrive meanwhile.
+Closing the run-mode window ends the program also while a break loop waits for a line, and
+after a flood of pointer moves that the program could not keep up with.
 
 Exits 77 (skipped) when Xvfb, xdotool or xwd is missing or the server does not start.
 """
@@ -628,6 +630,103 @@ def drawing_at_a_break_in_run_mode_shows_at_once(binary, display, folder):
         voral.kill()
 
 
+BREAK_SCRIPT = """\
+(setq ch (fopen "kept.txt" "w"))
+(princ "kept" ch)
+(fun paint () (print 'painted))
+(fun mouseDown (b x y) (print (list 'down x y)) (cond ((= x 20) (error 'mouseDown "boom"))))
+(run)
+"""
+
+
+def closing_the_window_at_a_break_in_run_mode_ends_the_program(binary, display, folder):
+    """While the break loop that a failed handler opened waits for a line, no handler runs: a
+    click made then waits for the next time the window is served. Closing the window ends the
+    program at once, as at any other time, with its file written out (it used to be ignored
+    until the console's next line)."""
+    with open(os.path.join(folder, "break.v"), "w") as f:
+        f.write(BREAK_SCRIPT)
+    voral = Voral(binary, folder, display, ["break.v"], "")
+    try:
+        voral.expect("painted")
+        window = find_window(display, "break.v")
+        xdotool(display, "mousemove", "20", "30")
+        xdotool(display, "click", "1")
+        voral.expect("ERROR, mouseDown: boom")
+        xdotool(display, "mousemove", "40", "30")
+        xdotool(display, "click", "1")
+        time.sleep(0.3)
+        voral.proc.stdin.write(b"(wait 0.3)\n(print 'waited)\n")
+        voral.proc.stdin.flush()
+        voral.expect("(down 40 30)")
+        voral.expect("waited")
+        close_window(display, window)
+        status = voral.finish()
+        if status != 0:
+            raise Failure(f"closing the window at a break gave status {status}")
+        expect_file(folder, "kept.txt", b"kept")
+    except Failure as problem:
+        raise Failure(f"{problem}\n--- voral32 output:\n{voral.output()}") from None
+    finally:
+        voral.kill()
+
+
+def fake_moves(display, count):
+    """Moves the pointer count times as fast as the server takes it, through XTest."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    xtest = ctypes.CDLL("libXtst.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    xtest.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
+                                           ctypes.c_int, ctypes.c_ulong]
+    connection = x11.XOpenDisplay(display.encode())
+    if not connection:
+        raise Failure("cannot open the display to move the pointer")
+    for i in range(count):
+        xtest.XTestFakeMotionEvent(connection, -1, 10 + i % 100, 10 + i // 100 % 100, 0)
+        if i % 1000 == 999:
+            x11.XSync(connection, 0)
+    x11.XSync(connection, 0)
+    x11.XCloseDisplay(connection)
+
+
+# Run-mode programs that take the window's events more slowly than a flood of pointer moves
+# brings them: a busy loopback, and a break loop waiting for a line.
+SLOW_PROGRAMS = [
+    ("busy", "(fun loopback () (don 2000 (list 1 2)))\n(run)\n", None),
+    ("at a break", "(fun mouseDown (b x y) (error 'mouseDown \"boom\"))\n(run)\n",
+     "ERROR, mouseDown: boom"),
+]
+
+
+def a_flood_of_moves_never_hides_the_close(binary, display, folder):
+    """Moves waiting in the queue are merged into the latest, so that they never fill it: a
+    close request that came after a hundred thousand moves was dropped, and the program ran on."""
+    for what, program, broken in SLOW_PROGRAMS:
+        with open(os.path.join(folder, "slow.v"), "w") as f:
+            f.write("(setq moves 0)\n(fun mouseMove (b x y) (setq moves (+ moves 1)))\n"
+                    f"(fun paint () (print 'painted))\n{program}")
+        voral = Voral(binary, folder, display, ["slow.v"], "")
+        try:
+            voral.expect("painted")
+            window = find_window(display, "slow.v")
+            if broken:
+                xdotool(display, "mousemove", "20", "30")
+                xdotool(display, "click", "1")
+                voral.expect(broken)
+            fake_moves(display, 100000)
+            close_window(display, window)
+            status = voral.finish()
+            if status != 0:
+                raise Failure(f"closing the window gave status {status}")
+        except Failure as problem:
+            raise Failure(f"{what}: {problem}\n--- voral32 output:\n{voral.output()}") from None
+        finally:
+            voral.kill()
+
+
 # The display's server is killed while the program draws and writes, in either mode, or while
 # it waits for console input: the program ends with status 1, what it wrote to its file whole.
 DISPLAY_LOSS_PROGRAMS = [
@@ -720,6 +819,8 @@ def main():
                      run_mode_calls_handlers_and_closes,
                      clicks_reach_a_program_that_keeps_raising_its_window,
                      drawing_at_a_break_in_run_mode_shows_at_once,
+                     closing_the_window_at_a_break_in_run_mode_ends_the_program,
+                     a_flood_of_moves_never_hides_the_close,
                      window_closed_while_busy_ends_the_program,
                      ending_with_the_window_open_never_crashes,
                      a_signal_with_the_window_open_ends_in_order,

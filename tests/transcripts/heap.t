@@ -37,6 +37,24 @@
 => (("alpha" 1000) (key ("gamma" 2000)))
 => 
 
+### a_macro_expansion_kept_in_an_event_form_survives_collections
+<<< env VORAL_HEAP=1
+<<< input
+(fun paint mlambda (l) (list 'print (list 'quote (list 'painted (list 1 2 3) "text"))))
+(update 0)
+(fun churn (n) (cond ((> n 0) (churn (- n 1))) (t (don 100000 (list "x" "y" 3000 4000)))))
+(churn 20)
+(update 0)
+>>> merged
+=> paint
+=> (painted (1 2 3) "text")
+nil
+=> churn
+=> nil
+=> (painted (1 2 3) "text")
+nil
+=> 
+
 ### list_beyond_the_default_storage_is_fatal
 <<< input
 (setq l nil)
