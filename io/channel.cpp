@@ -2,6 +2,8 @@
 
 #include "io/channel.h"
 
+#include <poll.h>
+#include <pthread.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -13,6 +15,7 @@
 #include "core/ending.h"
 #include "core/error.h"
 #include "core/gc.h"
+#include "core/interrupt.h"
 #include "io/console.h"
 #include "io/reader.h"
 
@@ -39,6 +42,10 @@ Channel* new_channel(FILE* stream, uint8_t direction) {
   ch->current_token = TOK_NEWLINE;
   ch->direction = direction;
   ch->stream = stream;
+  struct stat about;
+  ch->may_wait = direction != CHANNEL_OUTPUT && stream != nullptr &&
+                 fstat(fileno(stream), &about) == 0 && !S_ISREG(about.st_mode) &&
+                 !S_ISBLK(about.st_mode);
   ch->id = NextChannelId++;
   ch->next_open = OpenChannels;
   if (OpenChannels != nullptr) {
@@ -112,6 +119,45 @@ static void note_write_failure(Channel* ch) {
   }
 }
 
+// Whether the stream holds bytes it has read ahead (or been given back), which a read takes
+// without waiting. Where the library's stream cannot be looked into, a read is never waited for
+// here.
+static bool stream_holds_input(FILE* stream) {
+#ifdef __GLIBC__
+  return stream->_IO_read_ptr < stream->_IO_read_end;
+#else
+  (void)stream;
+  return true;
+#endif
+}
+
+/*
+** Waits until the stream of a channel that may wait has a byte or its end to give. The wait is a
+** console wait (core/ending.h), and poll is broken off by any signal, unlike a read, which the
+** handlers have restarted: Ctrl-C and the signals that end the process are taken here. The
+** signals are blocked from the test of the interrupt word to the poll, which lets them in, so
+** that none comes in between unseen.
+*/
+static void wait_for_input(Channel* ch) {
+  if (!ch->may_wait || stream_holds_input(ch->stream)) {
+    return;
+  }
+  sigset_t taken;
+  sigset_t previous;
+  sigemptyset(&taken);
+  sigaddset(&taken, SIGINT);
+  sigaddset(&taken, SIGTERM);
+  sigaddset(&taken, SIGHUP);
+  pthread_sigmask(SIG_BLOCK, &taken, &previous);
+  struct pollfd wanted = {fileno(ch->stream), POLLIN, 0};
+  begin_console_wait();
+  while (!interrupt_pending() && ppoll(&wanted, 1, nullptr, &previous) < 0 && errno == EINTR) {
+  }
+  end_console_wait();
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  check_interrupt();
+}
+
 int channel_getc(Channel* ch) {
   if (ch == StdinChannel) {
     if (ScriptMode == SCRIPT_CGI) {
@@ -132,11 +178,13 @@ int channel_getc(Channel* ch) {
     }
     ch->stream_reading = true;
   }
+  wait_for_input(ch);
   int c = getc(ch->stream);
   if (c == EOF) {
     return -1;
   }
   if (c == '\r' && !ch->binary) {
+    wait_for_input(ch);
     int next = getc(ch->stream);
     if (next == '\n') {
       return '\n';

@@ -57,14 +57,17 @@ static int next_char(Channel* ch) {
   }
   ch->length = 0;
   ch->position = 0;
+  // The line counts as read once it is whole: a read left in the middle (Ctrl-C while a FIFO
+  // waits for its writer) leaves no part of a line behind to be read without the line rules.
+  uint16_t count = 0;
   int c;
   for (;;) {
     c = channel_getc(ch);
     if (c == '\n' || c == -1) {
       break;
     }
-    if (ch->length >= CHANNEL_LINE_MAX) {
-      ch->buffer[ch->length] = '\0';
+    if (count >= CHANNEL_LINE_MAX) {
+      ch->buffer[count] = '\0';
       while (c != '\n' && c != -1) {
         c = channel_getc(ch);
       }
@@ -73,12 +76,13 @@ static int next_char(Channel* ch) {
       abandon_line(ch);
       signal_error(SymRead, ERR_LINE_TOO_LONG, scratch_string(ch->buffer));
     }
-    ch->buffer[ch->length++] = static_cast<char>(c);
+    ch->buffer[count++] = static_cast<char>(c);
   }
-  if (ch->length == 0) {
+  if (count == 0) {
     ch->current_char = c;
     return c;
   }
+  ch->length = count;
   ch->buffer[ch->length] = '\0';
   if (ch->buffer[0] == '!') {
     char decoded[CHANNEL_LINE_MAX];

@@ -56,6 +56,10 @@ CASES = [
     ("term_while_opening_a_fifo", signal.SIGTERM, {"fifo": None}, [], {},
      OPEN + b"(progn (print 'busy) (fopen \"fifo\" \"r\"))\n" + LATE, b"busy\n", b"", None,
      -signal.SIGTERM, "kept"),
+    # Opened for reading and writing, the FIFO has a writer at once, which never writes.
+    ("term_while_reading_a_fifo", signal.SIGTERM, {"fifo": None}, [], {},
+     OPEN + b"(progn (setq f (fopen \"fifo\" \"r+\")) (print 'busy) (read f))\n" + LATE,
+     b"busy\n", b"", None, -signal.SIGTERM, "kept"),
     ("term_in_a_script_run_without_a_console", signal.SIGTERM,
      {"s.v": OPEN + BUSY_LOOP + LATE}, ["s.v"], {"VORAL_SCRIPT": "1"},
      b"", b"busy\n", b"", None, -signal.SIGTERM, "kept"),
