@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
@@ -43,9 +44,9 @@ Channel* new_channel(FILE* stream, uint8_t direction) {
   ch->direction = direction;
   ch->stream = stream;
   struct stat about;
-  ch->may_wait = direction != CHANNEL_OUTPUT && stream != nullptr &&
-                 fstat(fileno(stream), &about) == 0 && !S_ISREG(about.st_mode) &&
-                 !S_ISBLK(about.st_mode);
+  ch->may_wait = stream != nullptr && fstat(fileno(stream), &about) == 0 &&
+                 (S_ISFIFO(about.st_mode) || S_ISSOCK(about.st_mode) ||
+                  (S_ISCHR(about.st_mode) && isatty(fileno(stream)) == 1));
   ch->id = NextChannelId++;
   ch->next_open = OpenChannels;
   if (OpenChannels != nullptr) {
@@ -132,14 +133,14 @@ static bool stream_holds_input(FILE* stream) {
 }
 
 /*
-** Waits until the stream of a channel that may wait has a byte or its end to give. The wait is a
-** console wait (core/ending.h), and poll is broken off by any signal, unlike a read, which the
-** handlers have restarted: Ctrl-C and the signals that end the process are taken here. The
-** signals are blocked from the test of the interrupt word to the poll, which lets them in, so
-** that none comes in between unseen.
+** Waits until a channel that may wait has a byte or its end to give, unless its stream holds
+** input already. The wait is a console wait (core/ending.h), and poll is broken off by any
+** signal, unlike a read, which the handlers have restarted: Ctrl-C and the signals that end the
+** process are taken here, as at any safe point. The signals are blocked from the test of the
+** interrupt word to the poll, which lets them in, so that none comes in between unseen.
 */
 static void wait_for_input(Channel* ch) {
-  if (!ch->may_wait || stream_holds_input(ch->stream)) {
+  if (!ch->may_wait || fileno(ch->stream) < 0 || stream_holds_input(ch->stream)) {
     return;
   }
   sigset_t taken;
@@ -156,6 +157,51 @@ static void wait_for_input(Channel* ch) {
   end_console_wait();
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   check_interrupt();
+}
+
+/*
+** Writes text to a stream that may wait for its reader (a pipe or FIFO whose reader is slow, a
+** terminal held by Ctrl-S), past the library's buffer, which holds nothing of a channel between
+** its writes anyway. While the write waits, the process may be ended by another thread (a
+** signal's or the window's), as while it waits for console input: the library's lock on the
+** stream is not held, so that end writes out the other channels and finishes. An end by a
+** signal that is under way waits for no reader: output that has no room is given up. False
+** when the text was not all written.
+*/
+static bool write_waiting(FILE* stream, const char* text, size_t n) {
+  int fd = fileno(stream);
+  if (fflush(stream) != 0) {
+    return false;  // what the library held goes first, or nothing does
+  }
+  bool ending = process_ending();
+  if (ending && ending_signal() != 0) {
+    struct pollfd room = {fd, POLLOUT, 0};
+    if (poll(&room, 1, 0) == 0) {
+      errno = EAGAIN;
+      return false;
+    }
+  }
+  if (!ending) {
+    begin_console_wait();
+  }
+  size_t done = 0;
+  int failure = 0;
+  while (done < n) {
+    ssize_t w = write(fd, text + done, n - done);
+    if (w < 0 && errno == EINTR) {
+      continue;
+    }
+    if (w <= 0) {
+      failure = w < 0 ? errno : EIO;
+      break;
+    }
+    done += static_cast<size_t>(w);
+  }
+  if (!ending) {
+    end_console_wait();
+  }
+  errno = failure;
+  return done == n;
 }
 
 int channel_getc(Channel* ch) {
@@ -213,7 +259,11 @@ static void write_pending(Channel* ch) {
       fseeko(ch->stream, 0, SEEK_CUR);
       ch->stream_reading = false;
     }
-    if (fwrite(ch->out_buffer, 1, n, ch->stream) != n) {
+    if (ch->may_wait && fileno(ch->stream) >= 0) {
+      if (!write_waiting(ch->stream, ch->out_buffer, n)) {
+        note_write_failure(ch);
+      }
+    } else if (fwrite(ch->out_buffer, 1, n, ch->stream) != n) {
       note_write_failure(ch);
     }
     if (ch == StdoutChannel || ch == StderrChannel) {

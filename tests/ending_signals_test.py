@@ -7,13 +7,16 @@ that was ignored when the program started stays ignored.
     python3 ending_signals_test.py --voral build/voral32
 """
 import argparse
+import fcntl
 import os
 import select
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 
 TIMEOUT = 60
@@ -168,6 +171,55 @@ def run_case(binary, case):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def term_while_standard_output_waits_for_its_reader(binary):
+    """Standard output is a pipe that nobody reads: once it is full the program waits to write,
+    and SIGTERM still ends it the orderly way, the open file written out."""
+    name = "term_while_standard_output_waits_for_its_reader"
+    folder = tempfile.mkdtemp(prefix="voral-signals-")
+    reading, writing = os.pipe()
+    try:
+        program = os.path.join(folder, "voral32")
+        shutil.copy2(binary, program)
+        env = {k: v for k, v in os.environ.items()
+               if k.startswith(("ASAN_", "UBSAN_", "LSAN_", "PATH", "LANG", "LC_"))}
+        env.update(HOME=folder)
+        proc = subprocess.Popen([program], stdin=subprocess.PIPE, stdout=writing,
+                                stderr=subprocess.DEVNULL, cwd=folder, env=env)
+        os.close(writing)
+        writing = None
+        proc.stdin.write(OPEN + b"(while t (print 'a-line-to-fill-the-pipe))\n" + LATE)
+        proc.stdin.flush()
+        deadline = time.monotonic() + TIMEOUT
+        while pipe_fill(reading) < 60000 and time.monotonic() < deadline:
+            time.sleep(0.05)
+        time.sleep(0.1)  # the write that finds no room is under way
+        proc.send_signal(signal.SIGTERM)
+        try:
+            proc.wait(timeout=TIMEOUT)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+            return [f"{name}: the program did not end"]
+        problems = []
+        if proc.returncode != -signal.SIGTERM:
+            problems.append(f"{name}: status {proc.returncode}")
+        path = os.path.join(folder, "out.txt")
+        text = open(path).read() if os.path.exists(path) else None
+        if text != "kept":
+            problems.append(f"{name}: out.txt holds {text!r}, expected 'kept'")
+        return problems
+    finally:
+        os.close(reading)
+        if writing is not None:
+            os.close(writing)
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def pipe_fill(fd):
+    """The bytes waiting in a pipe to be read."""
+    return struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0\0\0\0"))[0]
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--voral", required=True)
@@ -175,9 +227,11 @@ def main():
     problems = []
     for case in CASES:
         problems += run_case(options.voral, case)
+    problems += term_while_standard_output_waits_for_its_reader(options.voral)
     for problem in problems:
         print(problem)
-    print(f"{len(CASES) - len({p.split(':')[0] for p in problems})}/{len(CASES)} cases pass")
+    count = len(CASES) + 1
+    print(f"{count - len({p.split(':')[0] for p in problems})}/{count} cases pass")
     return 1 if problems else 0
 
 
