@@ -165,8 +165,9 @@ static void wait_for_input(Channel* ch) {
 ** its writes anyway. While the write waits, the process may be ended by another thread (a
 ** signal's or the window's), as while it waits for console input: the library's lock on the
 ** stream is not held, so that end writes out the other channels and finishes. An end by a
-** signal that is under way waits for no reader: output that has no room is given up. False
-** when the text was not all written.
+** signal that is under way waits for no reader: output that has no room is given up, without a
+** report, which would wait for room in its turn (standard error is often the same pipe); the
+** signal that ends the process tells its end. False when a write failed.
 */
 static bool write_waiting(FILE* stream, const char* text, size_t n) {
   int fd = fileno(stream);
@@ -177,8 +178,7 @@ static bool write_waiting(FILE* stream, const char* text, size_t n) {
   if (ending && ending_signal() != 0) {
     struct pollfd room = {fd, POLLOUT, 0};
     if (poll(&room, 1, 0) == 0) {
-      errno = EAGAIN;
-      return false;
+      return true;
     }
   }
   if (!ending) {

@@ -171,10 +171,11 @@ def run_case(binary, case):
         shutil.rmtree(folder, ignore_errors=True)
 
 
-def term_while_standard_output_waits_for_its_reader(binary):
-    """Standard output is a pipe that nobody reads: once it is full the program waits to write,
-    and SIGTERM still ends it the orderly way, the open file written out."""
-    name = "term_while_standard_output_waits_for_its_reader"
+def standard_output_without_room(binary, name, program_text, fill_it):
+    """Standard output and standard error are one pipe that nobody reads, so it fills up; then
+    SIGTERM. The program must still end the orderly way, by the signal, its open file written
+    out. fill_it: the test fills the pipe itself once the program has written "busy", rather
+    than the program filling it by printing."""
     folder = tempfile.mkdtemp(prefix="voral-signals-")
     reading, writing = os.pipe()
     try:
@@ -184,15 +185,28 @@ def term_while_standard_output_waits_for_its_reader(binary):
                if k.startswith(("ASAN_", "UBSAN_", "LSAN_", "PATH", "LANG", "LC_"))}
         env.update(HOME=folder)
         proc = subprocess.Popen([program], stdin=subprocess.PIPE, stdout=writing,
-                                stderr=subprocess.DEVNULL, cwd=folder, env=env)
-        os.close(writing)
-        writing = None
-        proc.stdin.write(OPEN + b"(while t (print 'a-line-to-fill-the-pipe))\n" + LATE)
+                                stderr=writing, cwd=folder, env=env)
+        proc.stdin.write(OPEN + program_text + LATE)
         proc.stdin.flush()
         deadline = time.monotonic() + TIMEOUT
-        while pipe_fill(reading) < 60000 and time.monotonic() < deadline:
-            time.sleep(0.05)
-        time.sleep(0.1)  # the write that finds no room is under way
+        if fill_it:
+            seen = b""
+            while b"busy\n" not in seen and time.monotonic() < deadline:
+                seen += os.read(reading, 4096)
+            # A writing end of its own, so that the program's stays blocking.
+            filler = os.open(f"/proc/self/fd/{writing}", os.O_WRONLY | os.O_NONBLOCK)
+            try:
+                for size in (4096, 1):
+                    while True:
+                        os.write(filler, b"f" * size)
+            except BlockingIOError:
+                pass
+            finally:
+                os.close(filler)
+        else:
+            while pipe_fill(reading) < 60000 and time.monotonic() < deadline:
+                time.sleep(0.05)
+        time.sleep(0.1)  # the write that finds no room, or the loop, is under way
         proc.send_signal(signal.SIGTERM)
         try:
             proc.wait(timeout=TIMEOUT)
@@ -210,9 +224,17 @@ def term_while_standard_output_waits_for_its_reader(binary):
         return problems
     finally:
         os.close(reading)
-        if writing is not None:
-            os.close(writing)
+        os.close(writing)
         shutil.rmtree(folder, ignore_errors=True)
+
+
+# name, the program, whether the test fills the pipe itself
+NO_ROOM_CASES = [
+    ("term_while_standard_output_waits_for_its_reader",
+     b"(while t (print 'a-line-to-fill-the-pipe))\n", False),
+    ("term_with_standard_output_pending_and_no_room_for_it",
+     b"(progn (print 'busy) (princ \"pending\") (while t nil))\n", True),
+]
 
 
 def pipe_fill(fd):
@@ -227,10 +249,11 @@ def main():
     problems = []
     for case in CASES:
         problems += run_case(options.voral, case)
-    problems += term_while_standard_output_waits_for_its_reader(options.voral)
+    for case in NO_ROOM_CASES:
+        problems += standard_output_without_room(options.voral, *case)
     for problem in problems:
         print(problem)
-    count = len(CASES) + 1
+    count = len(CASES) + len(NO_ROOM_CASES)
     print(f"{count - len({p.split(':')[0] for p in problems})}/{count} cases pass")
     return 1 if problems else 0
 
