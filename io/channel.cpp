@@ -2,7 +2,10 @@
 
 #include "io/channel.h"
 
+#include <poll.h>
+#include <pthread.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
@@ -13,6 +16,7 @@
 #include "core/ending.h"
 #include "core/error.h"
 #include "core/gc.h"
+#include "core/interrupt.h"
 #include "io/console.h"
 #include "io/reader.h"
 
@@ -39,6 +43,10 @@ Channel* new_channel(FILE* stream, uint8_t direction) {
   ch->current_token = TOK_NEWLINE;
   ch->direction = direction;
   ch->stream = stream;
+  struct stat about;
+  ch->may_wait = stream != nullptr && fstat(fileno(stream), &about) == 0 &&
+                 (S_ISFIFO(about.st_mode) || S_ISSOCK(about.st_mode) ||
+                  (S_ISCHR(about.st_mode) && isatty(fileno(stream)) == 1));
   ch->id = NextChannelId++;
   ch->next_open = OpenChannels;
   if (OpenChannels != nullptr) {
@@ -112,6 +120,90 @@ static void note_write_failure(Channel* ch) {
   }
 }
 
+// Whether the stream holds bytes it has read ahead (or been given back), which a read takes
+// without waiting. Where the library's stream cannot be looked into, a read is never waited for
+// here.
+static bool stream_holds_input(FILE* stream) {
+#ifdef __GLIBC__
+  return stream->_IO_read_ptr < stream->_IO_read_end;
+#else
+  (void)stream;
+  return true;
+#endif
+}
+
+/*
+** Waits until a channel that may wait has a byte or its end to give, unless its stream holds
+** input already. The wait is a console wait (core/ending.h), and poll is broken off by any
+** signal, unlike a read, which the handlers have restarted: Ctrl-C and the signals that end the
+** process are taken here, as at any safe point. The signals are blocked from the test of the
+** interrupt word to the poll, which lets them in, so that none comes in between unseen.
+*/
+static void wait_for_input(Channel* ch) {
+  if (!ch->may_wait || fileno(ch->stream) < 0 || stream_holds_input(ch->stream)) {
+    return;
+  }
+  sigset_t taken;
+  sigset_t previous;
+  sigemptyset(&taken);
+  sigaddset(&taken, SIGINT);
+  sigaddset(&taken, SIGTERM);
+  sigaddset(&taken, SIGHUP);
+  pthread_sigmask(SIG_BLOCK, &taken, &previous);
+  struct pollfd wanted = {fileno(ch->stream), POLLIN, 0};
+  begin_console_wait();
+  while (!interrupt_pending() && ppoll(&wanted, 1, nullptr, &previous) < 0 && errno == EINTR) {
+  }
+  end_console_wait();
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  check_interrupt();
+}
+
+/*
+** Writes text to a stream that may wait for its reader (a pipe or FIFO whose reader is slow, a
+** terminal held by Ctrl-S), past the library's buffer, which holds nothing of a channel between
+** its writes anyway. While the write waits, the process may be ended by another thread (a
+** signal's or the window's), as while it waits for console input: the library's lock on the
+** stream is not held, so that end writes out the other channels and finishes. An end by a
+** signal that is under way waits for no reader: output that has no room is given up, without a
+** report, which would wait for room in its turn (standard error is often the same pipe); the
+** signal that ends the process tells its end. False when a write failed.
+*/
+static bool write_waiting(FILE* stream, const char* text, size_t n) {
+  int fd = fileno(stream);
+  if (fflush(stream) != 0) {
+    return false;  // what the library held goes first, or nothing does
+  }
+  bool ending = process_ending();
+  if (ending && ending_signal() != 0) {
+    struct pollfd room = {fd, POLLOUT, 0};
+    if (poll(&room, 1, 0) == 0) {
+      return true;
+    }
+  }
+  if (!ending) {
+    begin_console_wait();
+  }
+  size_t done = 0;
+  int failure = 0;
+  while (done < n) {
+    ssize_t w = write(fd, text + done, n - done);
+    if (w < 0 && errno == EINTR) {
+      continue;
+    }
+    if (w <= 0) {
+      failure = w < 0 ? errno : EIO;
+      break;
+    }
+    done += static_cast<size_t>(w);
+  }
+  if (!ending) {
+    end_console_wait();
+  }
+  errno = failure;
+  return done == n;
+}
+
 int channel_getc(Channel* ch) {
   if (ch == StdinChannel) {
     if (ScriptMode == SCRIPT_CGI) {
@@ -132,11 +224,13 @@ int channel_getc(Channel* ch) {
     }
     ch->stream_reading = true;
   }
+  wait_for_input(ch);
   int c = getc(ch->stream);
   if (c == EOF) {
     return -1;
   }
   if (c == '\r' && !ch->binary) {
+    wait_for_input(ch);
     int next = getc(ch->stream);
     if (next == '\n') {
       return '\n';
@@ -165,7 +259,11 @@ static void write_pending(Channel* ch) {
       fseeko(ch->stream, 0, SEEK_CUR);
       ch->stream_reading = false;
     }
-    if (fwrite(ch->out_buffer, 1, n, ch->stream) != n) {
+    if (ch->may_wait && fileno(ch->stream) >= 0) {
+      if (!write_waiting(ch->stream, ch->out_buffer, n)) {
+        note_write_failure(ch);
+      }
+    } else if (fwrite(ch->out_buffer, 1, n, ch->stream) != n) {
       note_write_failure(ch);
     }
     if (ch == StdoutChannel || ch == StderrChannel) {

@@ -58,6 +58,7 @@ struct Channel {
   uint8_t direction;
   FILE* stream;
   bool binary;  // opened with a mode holding b: a CR LF pair is read as the two bytes it is
+  bool may_wait;  // a pipe, FIFO, terminal or socket: a read or a write may wait for the other end
   int32_t id;  // identity number shown by the printer
   TokenArea token;
   char* out_buffer;      // output written and not yet handed to the stream
@@ -83,7 +84,10 @@ void init_standard_channels();
 FILE* open_channel_file(const char* name, const char* mode);
 // The next byte of the channel's source, 0..255, or -1 at end of input or on a read error. The
 // stdin channel reads through the console (io/console.h), where a byte 0xFF counts as the end;
-// in a file it is a byte like any other. A file read in text mode (every channel but one opened
+// in a file it is a byte like any other. A read or a write that has to wait for the other end (a
+// FIFO, a pipe) waits as console input does: Ctrl-C and the signals and requests that end the
+// process are taken there, as at any safe point of the evaluator; an end by a signal gives up
+// output that would have to wait. A file read in text mode (every channel but one opened
 // with a b in its mode) gives a CR LF line end as one newline, so a script written with either
 // line end reads alike; a carriage return anywhere else is a byte like any other.
 int channel_getc(Channel* ch);

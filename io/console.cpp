@@ -207,7 +207,18 @@ static int wait_getc() {
   return c;
 }
 
+// Text written to the standard output channels without a newline (a question before its
+// answer) is shown before the console is read, whichever builtin reads it, as the editor shows
+// it before its line.
+static void show_pending_output() {
+  if ((StdoutChannel != nullptr && StdoutChannel->out_length > 0) ||
+      (StderrChannel != nullptr && StderrChannel->out_length > 0)) {
+    flush_standard_output();
+  }
+}
+
 static int plain_getc() {
+  show_pending_output();
   if (!Interactive) {
     int c = wait_getc();
     return c == EOF ? -1 : c;

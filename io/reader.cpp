@@ -57,14 +57,17 @@ static int next_char(Channel* ch) {
   }
   ch->length = 0;
   ch->position = 0;
+  // The line counts as read once it is whole: a read left in the middle (Ctrl-C while a FIFO
+  // waits for its writer) leaves no part of a line behind to be read without the line rules.
+  uint16_t count = 0;
   int c;
   for (;;) {
     c = channel_getc(ch);
     if (c == '\n' || c == -1) {
       break;
     }
-    if (ch->length >= CHANNEL_LINE_MAX) {
-      ch->buffer[ch->length] = '\0';
+    if (count >= CHANNEL_LINE_MAX) {
+      ch->buffer[count] = '\0';
       while (c != '\n' && c != -1) {
         c = channel_getc(ch);
       }
@@ -73,12 +76,13 @@ static int next_char(Channel* ch) {
       abandon_line(ch);
       signal_error(SymRead, ERR_LINE_TOO_LONG, scratch_string(ch->buffer));
     }
-    ch->buffer[ch->length++] = static_cast<char>(c);
+    ch->buffer[count++] = static_cast<char>(c);
   }
-  if (ch->length == 0) {
+  if (count == 0) {
     ch->current_char = c;
     return c;
   }
+  ch->length = count;
   ch->buffer[ch->length] = '\0';
   if (ch->buffer[0] == '!') {
     char decoded[CHANNEL_LINE_MAX];
@@ -342,10 +346,46 @@ static Obj list3(Obj a, Obj b, Obj c) {
 ** very state still has them. A shallow read (the break loop's own) is never stopped so: the room
 ** it finds is what it has.
 */
+static bool read_room_left(int depth) {
+  return depth <= READ_DEPTH_LIMIT &&
+         (depth < READ_ROOM_MIN || StackPointers.protect - StackPointers.depth >= READ_ROOM_MIN);
+}
+
 static void check_read_room(int depth) {
-  if (depth > READ_DEPTH_LIMIT ||
-      (depth >= READ_ROOM_MIN && StackPointers.protect - StackPointers.depth < READ_ROOM_MIN)) {
+  if (!read_room_left(depth)) {
     read_error(ERR_NESTING_TOO_DEEP);
+  }
+}
+
+static bool is_opener(uint16_t t) {
+  return t == TOK_OPEN_PAREN || t == TOK_OPEN_BRACE || t == TOK_OPEN_BRACKET;
+}
+
+static bool is_closer(uint16_t t) {
+  return t == TOK_CLOSE_PAREN || t == TOK_CLOSE_BRACE || t == TOK_CLOSE_BRACKET;
+}
+
+/*
+** A read refused for its depth gives up the rest of the object it was reading: the tokens up to
+** the closer of the outermost of the open brackets that it is inside of, or up to the end of
+** the object when none is open. Nothing of the rest is built or evaluated. So the next read on
+** the channel starts after that object, not in its middle, where every closer left over would
+** be an error of its own, each opening a deeper break level.
+*/
+static void skip_rest_of_object(Channel* ch, int open) {
+  for (uint16_t t = skip_newlines(ch, false); t != TOK_EOF; t = skip_newlines(ch, true)) {
+    if (is_opener(t)) {
+      open++;
+    } else if (is_closer(t)) {
+      open--;
+    } else if (t == TOK_QUOTE || t == TOK_BACKQUOTE || t == TOK_COMMA || t == TOK_AT ||
+               t == TOK_BANG || t == TOK_DOT) {
+      continue;  // the object it goes with follows
+    }
+    if (open <= 0) {
+      ch->current_token = next_token(ch);
+      return;
+    }
   }
 }
 
@@ -469,30 +509,31 @@ static void check_still_open(const Channel* ch, int32_t id) {
   }
 }
 
-static Obj read_object(Channel* ch, bool in_backquote, int depth);
+// depth counts every level of nesting the read is inside of, brackets of them open brackets.
+static Obj read_object(Channel* ch, bool in_backquote, int depth, int brackets);
 
-static Obj read_list(Channel* ch, bool in_backquote, int depth, uint16_t closer) {
+static Obj read_list(Channel* ch, bool in_backquote, int depth, int brackets, uint16_t closer) {
   if (skip_newlines(ch, true) == closer) {
     ch->current_token = next_token(ch);
     return Nil;
   }
   ListBuilder lb;
   list_begin(&lb);
-  list_append(&lb, read_object(ch, in_backquote, depth + 1));
+  list_append(&lb, read_object(ch, in_backquote, depth + 1, brackets + 1));
   uint16_t t;
   for (;;) {
     t = skip_newlines(ch, false);
     if (t == TOK_CLOSE_PAREN || t == TOK_CLOSE_BRACE || t == TOK_DOT || t == TOK_EOF) {
       break;
     }
-    list_append(&lb, read_object(ch, in_backquote, depth + 1));
+    list_append(&lb, read_object(ch, in_backquote, depth + 1, brackets + 1));
   }
   if (t == TOK_EOF) {
     read_error(ERR_UNEXPECTED_EOF);
   }
   if (t == TOK_DOT) {
     skip_newlines(ch, true);
-    set_cdr(lb.tail, read_object(ch, in_backquote, depth + 1));
+    set_cdr(lb.tail, read_object(ch, in_backquote, depth + 1, brackets + 1));
     t = skip_newlines(ch, false);
     if (t != TOK_CLOSE_PAREN && t != TOK_CLOSE_BRACE) {
       read_error(ERR_DOT_NOTATION);
@@ -505,7 +546,7 @@ static Obj read_list(Channel* ch, bool in_backquote, int depth, uint16_t closer)
   return list_end(&lb);
 }
 
-static Obj read_vector(Channel* ch, bool in_backquote, int depth) {
+static Obj read_vector(Channel* ch, bool in_backquote, int depth, int brackets) {
   if (skip_newlines(ch, true) == TOK_CLOSE_BRACKET) {
     read_error(ERR_EMPTY_VECTOR);
   }
@@ -520,7 +561,7 @@ static Obj read_vector(Channel* ch, bool in_backquote, int depth) {
     if (t == TOK_EOF) {
       read_error(ERR_UNEXPECTED_EOF);
     }
-    list_append(&lb, read_object(ch, in_backquote, depth + 1));
+    list_append(&lb, read_object(ch, in_backquote, depth + 1, brackets + 1));
     n++;
   }
   ch->current_token = next_token(ch);
@@ -545,8 +586,11 @@ static bool ObjectBegun;
 
 bool reader_inside_object() { return ObjectBegun; }
 
-static Obj read_object(Channel* ch, bool in_backquote, int depth) {
-  check_read_room(depth);
+static Obj read_object(Channel* ch, bool in_backquote, int depth, int brackets) {
+  if (!read_room_left(depth)) {
+    skip_rest_of_object(ch, brackets);
+    read_error(ERR_NESTING_TOO_DEEP);
+  }
   int32_t mark = protect_mark();
   uint16_t t = skip_newlines(ch, false);
   if (t != TOK_EOF) {
@@ -554,19 +598,19 @@ static Obj read_object(Channel* ch, bool in_backquote, int depth) {
   }
   switch (t) {
     case TOK_OPEN_PAREN:
-      return keep_one(mark, read_list(ch, in_backquote, depth, TOK_CLOSE_PAREN));
+      return keep_one(mark, read_list(ch, in_backquote, depth, brackets, TOK_CLOSE_PAREN));
     case TOK_OPEN_BRACE:
-      return keep_one(mark, read_list(ch, in_backquote, depth, TOK_CLOSE_BRACE));
+      return keep_one(mark, read_list(ch, in_backquote, depth, brackets, TOK_CLOSE_BRACE));
     case TOK_OPEN_BRACKET:
-      return keep_one(mark, read_vector(ch, in_backquote, depth));
+      return keep_one(mark, read_vector(ch, in_backquote, depth, brackets));
     case TOK_QUOTE: {
       ch->current_token = next_token(ch);
-      Obj x = read_object(ch, in_backquote, depth + 1);
+      Obj x = read_object(ch, in_backquote, depth + 1, brackets);
       return keep_one(mark, list2(SymQuote, x));
     }
     case TOK_BACKQUOTE: {
       ch->current_token = next_token(ch);
-      Obj x = read_object(ch, true, depth + 1);
+      Obj x = read_object(ch, true, depth + 1, brackets);
       int32_t id = ch->id;
       Obj code = expand_backquote(x, 0);
       check_still_open(ch, id);
@@ -583,12 +627,12 @@ static Obj read_object(Channel* ch, bool in_backquote, int depth) {
       if (!in_backquote) {
         read_error(at ? ERR_AT_OUTSIDE_BACKQUOTE : ERR_COMMA_OUTSIDE_BACKQUOTE);
       }
-      Obj x = read_object(ch, in_backquote, depth + 1);
+      Obj x = read_object(ch, in_backquote, depth + 1, brackets);
       return keep_one(mark, cons(at ? CommaAtMarker : CommaMarker, x));
     }
     case TOK_BANG: {
       ch->current_token = next_token(ch);
-      Obj x = read_object(ch, in_backquote, depth + 1);
+      Obj x = read_object(ch, in_backquote, depth + 1, brackets);
       int32_t id = ch->id;
       Obj v = eval_form(x);
       protect(v);
@@ -647,7 +691,7 @@ Obj read_sexpr(Channel* ch, bool in_backquote) {
   int32_t mark = protect_mark();
   bool outer_begun = ObjectBegun;  // a read at read time (!form) has an object of its own
   ObjectBegun = false;
-  Obj x = read_object(ch, in_backquote, 0);
+  Obj x = read_object(ch, in_backquote, 0, 0);
   ObjectBegun = outer_begun;
   protect_reset(mark);
   protect(x);

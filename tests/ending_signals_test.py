@@ -7,13 +7,16 @@ that was ignored when the program started stays ignored.
     python3 ending_signals_test.py --voral build/voral32
 """
 import argparse
+import fcntl
 import os
 import select
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 
 TIMEOUT = 60
@@ -56,6 +59,10 @@ CASES = [
     ("term_while_opening_a_fifo", signal.SIGTERM, {"fifo": None}, [], {},
      OPEN + b"(progn (print 'busy) (fopen \"fifo\" \"r\"))\n" + LATE, b"busy\n", b"", None,
      -signal.SIGTERM, "kept"),
+    # Opened for reading and writing, the FIFO has a writer at once, which never writes.
+    ("term_while_reading_a_fifo", signal.SIGTERM, {"fifo": None}, [], {},
+     OPEN + b"(progn (setq f (fopen \"fifo\" \"r+\")) (print 'busy) (read f))\n" + LATE,
+     b"busy\n", b"", None, -signal.SIGTERM, "kept"),
     ("term_in_a_script_run_without_a_console", signal.SIGTERM,
      {"s.v": OPEN + BUSY_LOOP + LATE}, ["s.v"], {"VORAL_SCRIPT": "1"},
      b"", b"busy\n", b"", None, -signal.SIGTERM, "kept"),
@@ -164,6 +171,77 @@ def run_case(binary, case):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def standard_output_without_room(binary, name, program_text, fill_it):
+    """Standard output and standard error are one pipe that nobody reads, so it fills up; then
+    SIGTERM. The program must still end the orderly way, by the signal, its open file written
+    out. fill_it: the test fills the pipe itself once the program has written "busy", rather
+    than the program filling it by printing."""
+    folder = tempfile.mkdtemp(prefix="voral-signals-")
+    reading, writing = os.pipe()
+    try:
+        program = os.path.join(folder, "voral32")
+        shutil.copy2(binary, program)
+        env = {k: v for k, v in os.environ.items()
+               if k.startswith(("ASAN_", "UBSAN_", "LSAN_", "PATH", "LANG", "LC_"))}
+        env.update(HOME=folder)
+        proc = subprocess.Popen([program], stdin=subprocess.PIPE, stdout=writing,
+                                stderr=writing, cwd=folder, env=env)
+        proc.stdin.write(OPEN + program_text + LATE)
+        proc.stdin.flush()
+        deadline = time.monotonic() + TIMEOUT
+        if fill_it:
+            seen = b""
+            while b"busy\n" not in seen and time.monotonic() < deadline:
+                seen += os.read(reading, 4096)
+            # A writing end of its own, so that the program's stays blocking.
+            filler = os.open(f"/proc/self/fd/{writing}", os.O_WRONLY | os.O_NONBLOCK)
+            try:
+                for size in (4096, 1):
+                    while True:
+                        os.write(filler, b"f" * size)
+            except BlockingIOError:
+                pass
+            finally:
+                os.close(filler)
+        else:
+            while pipe_fill(reading) < 60000 and time.monotonic() < deadline:
+                time.sleep(0.05)
+        time.sleep(0.1)  # the write that finds no room, or the loop, is under way
+        proc.send_signal(signal.SIGTERM)
+        try:
+            proc.wait(timeout=TIMEOUT)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+            return [f"{name}: the program did not end"]
+        problems = []
+        if proc.returncode != -signal.SIGTERM:
+            problems.append(f"{name}: status {proc.returncode}")
+        path = os.path.join(folder, "out.txt")
+        text = open(path).read() if os.path.exists(path) else None
+        if text != "kept":
+            problems.append(f"{name}: out.txt holds {text!r}, expected 'kept'")
+        return problems
+    finally:
+        os.close(reading)
+        os.close(writing)
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+# name, the program, whether the test fills the pipe itself
+NO_ROOM_CASES = [
+    ("term_while_standard_output_waits_for_its_reader",
+     b"(while t (print 'a-line-to-fill-the-pipe))\n", False),
+    ("term_with_standard_output_pending_and_no_room_for_it",
+     b"(progn (print 'busy) (princ \"pending\") (while t nil))\n", True),
+]
+
+
+def pipe_fill(fd):
+    """The bytes waiting in a pipe to be read."""
+    return struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0\0\0\0"))[0]
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--voral", required=True)
@@ -171,9 +249,12 @@ def main():
     problems = []
     for case in CASES:
         problems += run_case(options.voral, case)
+    for case in NO_ROOM_CASES:
+        problems += standard_output_without_room(options.voral, *case)
     for problem in problems:
         print(problem)
-    print(f"{len(CASES) - len({p.split(':')[0] for p in problems})}/{len(CASES)} cases pass")
+    count = len(CASES) + len(NO_ROOM_CASES)
+    print(f"{count - len({p.split(':')[0] for p in problems})}/{count} cases pass")
     return 1 if problems else 0
 
 

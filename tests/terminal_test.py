@@ -427,15 +427,15 @@ def interrupting_a_read_or_an_unfinished_form(pane, state):
 
 
 def interrupts_end_every_loop(pane, state):
-    # Loops whose forms are all atoms, go loops that jump without leaving their prog, and an
-    # open that waits for a FIFO's writer: Ctrl-C ends each at its next step, and each opens one
-    # break level more.
+    # Loops whose forms are all atoms, go loops that jump without leaving their prog, an open
+    # that waits for a FIFO's writer and a read that waits for its bytes: Ctrl-C ends each at its
+    # next step, and each opens one break level more.
     os.mkfifo(os.path.join(pane.work, "fifo"))
     pane.start()
     pane.wait_last("=> ")
     loops = ["(while t nil)", "(while t 1)", "(don 2000000000 nil)", "(for (i = 2000000000) i)",
              "(prog () a (go a))", "(prog () a (cond (t (go a))))",
-             "(fopen \"fifo\" 'r)", "(load \"fifo.v\")"]
+             "(fopen \"fifo\" 'r)", "(read (fopen \"fifo\" \"r+\"))", "(load \"fifo.v\")"]
     os.mkfifo(os.path.join(pane.work, "fifo.v"))
     for level, loop in enumerate(loops):
         pane.type(loop)

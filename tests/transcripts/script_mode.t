@@ -241,6 +241,19 @@ partial
 ERROR, car: list expected: x
 >>> status 1
 
+### cgi_error_after_output_still_pending_adds_nothing [banner]
+<<< env GATEWAY_INTERFACE=CGI/1.1
+<<< file pending.v
+(princ "Content-Type: text/pl")
+(car 'x)
+<<< args
+pending.v
+>>> stdout noeol
+Content-Type: text/pl
+>>> stderr
+ERROR, car: list expected: x
+>>> status 1
+
 ### cgi_missing_script_gives_a_500_response [banner]
 <<< env GATEWAY_INTERFACE=CGI/1.1
 <<< args
