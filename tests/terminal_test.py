@@ -404,6 +404,7 @@ def interrupting_a_read_or_an_unfinished_form(pane, state):
     pane.wait_last("=> (list 1", " 2^C", "ERROR, eval: interrupted", "=1=> ")
     pane.type("(while t (print (read)))")
     pane.keys("Enter")
+    time.sleep(1.0)  # the read waits: keys typed ahead would be echoed once more
     pane.type("(abc)")
     pane.keys("Enter")
     pane.wait_last("(abc)", "(abc)")
@@ -418,6 +419,7 @@ def interrupting_a_read_or_an_unfinished_form(pane, state):
     pane.type("(getc stdin)")
     pane.keys("Enter")
     pane.wait_last("=2=> (getc stdin)")
+    time.sleep(1.0)  # getc waits
     pane.keys("C-c")
     pane.wait_last("=2=> (getc stdin)", "^C", "ERROR, eval: interrupted", "=3=> ")
     pane.type("(+ 1 2)")
