@@ -108,16 +108,8 @@ static bool ResponseStarted;  // some byte of the script's output has gone to th
 // Standard output of a CGI script, written straight to the descriptor and noted, so that an
 // error knows whether the response has begun. Returns the bytes written, 0 on failure.
 static ssize_t write_response(void*, const char* data, size_t n) {
-  size_t done = 0;
-  while (done < n) {
-    ssize_t w = write(STDOUT_FILENO, data + done, n - done);
-    if (w < 0 && errno == EINTR) {
-      continue;
-    }
-    if (w <= 0) {
-      break;
-    }
-    done += static_cast<size_t>(w);
+  size_t done = write_fully(STDOUT_FILENO, data, n);
+  if (done > 0) {
     ResponseStarted = true;
   }
   return static_cast<ssize_t>(done);

@@ -159,6 +159,24 @@ static void wait_for_input(Channel* ch) {
   check_interrupt();
 }
 
+size_t write_fully(int fd, const char* text, size_t n) {
+  size_t done = 0;
+  while (done < n) {
+    ssize_t w = write(fd, text + done, n - done);
+    if (w < 0 && errno == EINTR) {
+      continue;
+    }
+    if (w <= 0) {
+      if (w == 0) {
+        errno = EIO;
+      }
+      break;
+    }
+    done += static_cast<size_t>(w);
+  }
+  return done;
+}
+
 /*
 ** Writes text to a stream that may wait for its reader (a pipe or FIFO whose reader is slow, a
 ** terminal held by Ctrl-S), past the library's buffer, which holds nothing of a channel between
@@ -184,19 +202,8 @@ static bool write_waiting(FILE* stream, const char* text, size_t n) {
   if (!ending) {
     begin_console_wait();
   }
-  size_t done = 0;
-  int failure = 0;
-  while (done < n) {
-    ssize_t w = write(fd, text + done, n - done);
-    if (w < 0 && errno == EINTR) {
-      continue;
-    }
-    if (w <= 0) {
-      failure = w < 0 ? errno : EIO;
-      break;
-    }
-    done += static_cast<size_t>(w);
-  }
+  size_t done = write_fully(fd, text, n);
+  int failure = errno;
   if (!ending) {
     end_console_wait();
   }

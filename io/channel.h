@@ -91,6 +91,9 @@ FILE* open_channel_file(const char* name, const char* mode);
 // with a b in its mode) gives a CR LF line end as one newline, so a script written with either
 // line end reads alike; a carriage return anywhere else is a byte like any other.
 int channel_getc(Channel* ch);
+// Writes the n bytes of text to the descriptor fd, going on after a signal and after a part
+// written: the number written, n unless a write failed (errno then tells why).
+size_t write_fully(int fd, const char* text, size_t n);
 // Formats as printf does (one integer "%d", "%1d", "%02d" ... or one text "%s", as a rule) and
 // handles the text by mode. Texts of any length are written whole. Returns the formatted length
 // (0 for PM_FLUSH).
