@@ -254,6 +254,37 @@ Content-Type: text/pl
 ERROR, car: list expected: x
 >>> status 1
 
+### cgi_error_after_a_command_wrote_the_response_adds_nothing [banner]
+<<< env GATEWAY_INTERFACE=CGI/1.1
+<<< file command.v
+(system "printf 'Content-Type: text/plain\\n\\nfrom a command\\n'")
+(car 'x)
+<<< args
+command.v
+>>> stdout
+Content-Type: text/plain
+
+from a command
+>>> stderr
+ERROR, car: list expected: x
+>>> status 1
+
+### cgi_error_after_a_file_channel_on_standard_output_adds_nothing [banner]
+<<< env GATEWAY_INTERFACE=CGI/1.1
+<<< file device.v
+(setq out (fopen "/dev/stdout" "w"))
+(princ "Content-Type: text/plain\n\nthrough /dev/stdout\n" out)
+(car 'y)
+<<< args
+device.v
+>>> stdout
+Content-Type: text/plain
+
+through /dev/stdout
+>>> stderr
+ERROR, car: list expected: y
+>>> status 1
+
 ### cgi_missing_script_gives_a_500_response [banner]
 <<< env GATEWAY_INTERFACE=CGI/1.1
 <<< args
