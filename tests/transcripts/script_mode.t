@@ -314,3 +314,16 @@ Content-Type: text/plain
 >>> stderr
 FATAL ERROR: argument stack overflow
 >>> status 1
+
+### folders_named_like_the_start_up_scripts_are_skipped [banner]
+<<< env VORAL_SCRIPT=1
+<<< file init.v/notes.txt
+a folder, not a script
+<<< file voral32.v/notes.txt
+a folder, not a script
+<<< file run.v
+(print 'run)
+<<< args
+run.v
+>>> stdout
+run
