@@ -327,3 +327,11 @@ a folder, not a script
 run.v
 >>> stdout
 run
+
+### exit_with_a_multiple_of_256_is_no_success [banner]
+<<< env VORAL_SCRIPT=1
+<<< file big.v
+(exit 256)
+<<< args
+big.v
+>>> status 1
