@@ -10,7 +10,7 @@ runner's "[banner]" names). Console input that reads as code must never run.
 setq total (+ 1 2)
 princ "total: "
 print total
-(load "part.v" nil)
+(load "part.v" t)
 <<< file part.v
 princ "part\n"
 <<< args
