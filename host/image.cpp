@@ -268,7 +268,9 @@ static FILE* begin_replacement(const char* name, Replacement* r) {
   struct stat about;
   bool exists = stat(name, &about) == 0;
   if (exists && !S_ISREG(about.st_mode)) {
-    return std::fopen(name, "wb");
+    FILE* f = std::fopen(name, "wb");  // a device or a FIFO is written in place
+    note_output_stream(f, "wb");
+    return f;
   }
   if (exists && access(name, W_OK) != 0) {
     return nullptr;  // a file its owner made read-only is kept, as writing it in place would be

@@ -117,8 +117,10 @@ static ssize_t write_response(void*, const char* data, size_t n) {
 
 // The error's message is already on standard error (for a CGI program, the server's log).
 [[noreturn]] static void end_script_after_error() {
-  // Pending characters count as begun: they are written out on the way to the end.
-  if (ScriptMode == SCRIPT_CGI && !ResponseStarted && StdoutChannel->out_length == 0) {
+  // Pending characters count as begun: they are written out on the way to the end. So does
+  // whatever may have reached the server past the stdout channel (a command's output).
+  if (ScriptMode == SCRIPT_CGI && !ResponseStarted && !StdoutWrittenAround &&
+      StdoutChannel->out_length == 0) {
     channel_puts(PM_WRITE, StdoutChannel, CGI_ERROR_RESPONSE);
   }
   exit_program(1);

@@ -26,8 +26,10 @@ Obj TopTags;
 static bool FirstCall;
 static bool ScriptLoaded;
 
+// Whether a start-up script is there to load: a file that opens for reading, as load opens it
+// (a folder of that name is none).
 static bool can_open(const char* path) {
-  FILE* f = fopen(path, "r");
+  FILE* f = open_channel_file(path, "r");
   if (f == nullptr) {
     return false;
   }

@@ -92,6 +92,20 @@ bool channel_is_open(const Channel* ch, int32_t id) {
   return false;
 }
 
+bool StdoutWrittenAround = false;
+
+void note_output_stream(FILE* stream, const char* mode) {
+  if (stream == nullptr || (mode[0] == 'r' && strchr(mode, '+') == nullptr)) {
+    return;
+  }
+  struct stat opened;
+  struct stat out;
+  if (fstat(fileno(stream), &opened) == 0 && fstat(STDOUT_FILENO, &out) == 0 &&
+      opened.st_dev == out.st_dev && opened.st_ino == out.st_ino) {
+    StdoutWrittenAround = true;
+  }
+}
+
 FILE* open_channel_file(const char* name, const char* mode) {
   FILE* stream = fopen(name, mode);
   if (stream == nullptr && (errno == EMFILE || errno == ENFILE)) {
@@ -105,6 +119,7 @@ FILE* open_channel_file(const char* name, const char* mode) {
     fclose(stream);  // reading a folder would give an empty channel
     return nullptr;
   }
+  note_output_stream(stream, mode);
   return stream;
 }
 

@@ -82,6 +82,14 @@ void init_standard_channels();
 // name that cannot be opened. When the process has no descriptor left, the collector first
 // closes the channels that nothing reaches, and the open is tried again.
 FILE* open_channel_file(const char* name, const char* mode);
+// Whether standard output's file may have been written by something other than the stdout
+// channel: a command the program ran (which inherits standard output), or a stream the program
+// opened for writing on that very file (/dev/stdout, a FIFO the output goes to). A CGI script's
+// own error response is added only to a response that nothing has begun.
+extern bool StdoutWrittenAround;
+// Notes a stream just opened with the C mode text: one that can write to standard output's own
+// file sets StdoutWrittenAround.
+void note_output_stream(FILE* stream, const char* mode);
 // The next byte of the channel's source, 0..255, or -1 at end of input or on a read error. The
 // stdin channel reads through the console (io/console.h), where a byte 0xFF counts as the end;
 // in a file it is a byte like any other. A read or a write that has to wait for the other end (a

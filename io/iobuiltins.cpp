@@ -13,6 +13,7 @@
 #include "core/stack.h"
 #include "io/builtins.h"
 #include "io/channel.h"
+#include "io/console.h"
 #include "io/printer.h"
 #include "io/reader.h"
 
@@ -199,7 +200,9 @@ static Obj load_forms(void* context) {
       return Nil;
     }
     Obj value = eval_form(x);
-    if (run->echo && value != Nil) {
+    // The echo is a line of the console dialogue: a script run without one writes only what
+    // it prints itself, even when it asks for the echo.
+    if (run->echo && value != Nil && console_dialogue()) {
       channel_puts(PM_WRITE, StdoutChannel, "# load: ");
       print_object(PM_WRITE, value, StdoutChannel, 0);
       channel_puts(PM_WRITE, StdoutChannel, "\n");

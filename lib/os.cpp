@@ -162,6 +162,7 @@ Obj bi_system() {
   const char* command = need_text(SymSystem, arg(0));
   flush_standard_output();  // what we wrote so far comes before the command's own output
   fflush(nullptr);
+  StdoutWrittenAround = true;  // the command shares standard output
   int status = system(command);
   if (status == -1) {
     return make_fixnum(-1);

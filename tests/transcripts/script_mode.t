@@ -10,7 +10,7 @@ runner's "[banner]" names). Console input that reads as code must never run.
 setq total (+ 1 2)
 princ "total: "
 print total
-(load "part.v" nil)
+(load "part.v" t)
 <<< file part.v
 princ "part\n"
 <<< args
@@ -254,6 +254,37 @@ Content-Type: text/pl
 ERROR, car: list expected: x
 >>> status 1
 
+### cgi_error_after_a_command_wrote_the_response_adds_nothing [banner]
+<<< env GATEWAY_INTERFACE=CGI/1.1
+<<< file command.v
+(system "printf 'Content-Type: text/plain\\n\\nfrom a command\\n'")
+(car 'x)
+<<< args
+command.v
+>>> stdout
+Content-Type: text/plain
+
+from a command
+>>> stderr
+ERROR, car: list expected: x
+>>> status 1
+
+### cgi_error_after_a_file_channel_on_standard_output_adds_nothing [banner]
+<<< env GATEWAY_INTERFACE=CGI/1.1
+<<< file device.v
+(setq out (fopen "/dev/stdout" "w"))
+(princ "Content-Type: text/plain\n\nthrough /dev/stdout\n" out)
+(car 'y)
+<<< args
+device.v
+>>> stdout
+Content-Type: text/plain
+
+through /dev/stdout
+>>> stderr
+ERROR, car: list expected: y
+>>> status 1
+
 ### cgi_missing_script_gives_a_500_response [banner]
 <<< env GATEWAY_INTERFACE=CGI/1.1
 <<< args
@@ -282,4 +313,25 @@ Content-Type: text/plain
 500 Internal Server Error
 >>> stderr
 FATAL ERROR: argument stack overflow
+>>> status 1
+
+### folders_named_like_the_start_up_scripts_are_skipped [banner]
+<<< env VORAL_SCRIPT=1
+<<< file init.v/notes.txt
+a folder, not a script
+<<< file voral32.v/notes.txt
+a folder, not a script
+<<< file run.v
+(print 'run)
+<<< args
+run.v
+>>> stdout
+run
+
+### exit_with_a_multiple_of_256_is_no_success [banner]
+<<< env VORAL_SCRIPT=1
+<<< file big.v
+(exit 256)
+<<< args
+big.v
 >>> status 1

@@ -120,3 +120,19 @@ ERROR, car: list expected: x
 =1=> 
 [VORAL top level]
 => 
+
+### folders_named_like_the_start_up_scripts_are_skipped
+<<< file init.v/notes.txt
+a folder, not a script
+<<< file voral32.v/notes.txt
+a folder, not a script
+<<< file run.v
+(print 'run)
+<<< args
+run.v
+>>> merged
+# Loading run.v
+run
+# load: run
+# Loading done.
+=> 
