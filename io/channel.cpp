@@ -135,10 +135,7 @@ static void note_write_failure(Channel* ch) {
   }
 }
 
-// Whether the stream holds bytes it has read ahead (or been given back), which a read takes
-// without waiting. Where the library's stream cannot be looked into, a read is never waited for
-// here.
-static bool stream_holds_input(FILE* stream) {
+bool stream_holds_input(FILE* stream) {
 #ifdef __GLIBC__
   return stream->_IO_read_ptr < stream->_IO_read_end;
 #else

@@ -102,6 +102,10 @@ int channel_getc(Channel* ch);
 // Writes the n bytes of text to the descriptor fd, going on after a signal and after a part
 // written: the number written, n unless a write failed (errno then tells why).
 size_t write_fully(int fd, const char* text, size_t n);
+// Whether the stream holds bytes it has read ahead (or been given back), which a read takes
+// without waiting on its descriptor. True where the library's stream cannot be looked into, so
+// that a caller then reads without a wait of its own.
+bool stream_holds_input(FILE* stream);
 // Formats as printf does (one integer "%d", "%1d", "%02d" ... or one text "%s", as a rule) and
 // handles the text by mode. Texts of any length are written whole. Returns the formatted length
 // (0 for PM_FLUSH).

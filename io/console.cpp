@@ -183,21 +183,11 @@ static ConsoleWait wait_for_input() {
   }
 }
 
-// Whether bytes of standard input wait in the stream's own buffer, where a wait on its
-// descriptor would not see them.
-static bool input_buffered() {
-#if defined(__GLIBC__)
-  return stdin->_IO_read_ptr < stdin->_IO_read_end;
-#else
-  return true;  // not known: the read goes ahead without serving the window
-#endif
-}
-
 // getc on the standard input stream, as a console wait: another thread may end the process
 // while it blocks.
 static int wait_getc() {
   begin_console_wait();
-  if (ServeWindowHook != nullptr && !input_buffered()) {
+  if (ServeWindowHook != nullptr && !stream_holds_input(stdin)) {
     while (wait_for_input() == WAIT_SIGNAL) {
       // a signal only makes it wait again, as a restarted read would
     }
@@ -678,7 +668,6 @@ constexpr wchar_t RAW_PAIR_BASE = 0xF0000;  // U+F0000 + (lead << 8) + trail sta
 
 static bool is_raw_byte(wchar_t c) { return c >= RAW_BYTE_BASE && c <= RAW_BYTE_BASE + 0xff; }
 static bool is_raw_pair(wchar_t c) { return c >= RAW_PAIR_BASE && c <= RAW_PAIR_BASE + 0xffff; }
-static bool is_sjis_lead(int b) { return (b >= 0x81 && b <= 0x9f) || (b >= 0xe0 && b <= 0xfc); }
 static bool is_sjis_trail(int b) { return (b >= 0x40 && b <= 0x7e) || (b >= 0x80 && b <= 0xfc); }
 
 static char HeldBytes[MB_LEN_MAX];  // read ahead: they begin the next character

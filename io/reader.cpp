@@ -119,7 +119,7 @@ bool reader_at_end(const Channel* ch) {
   return ch->current_char == -1 && ch->position >= ch->length;
 }
 
-static bool is_sjis_lead(int c) {
+bool is_sjis_lead(int c) {
   int b = c & 0xff;
   return (b >= 0x81 && b <= 0x9f) || (b >= 0xe0 && b <= 0xfc);
 }

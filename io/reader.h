@@ -45,5 +45,8 @@ bool reader_at_end(const Channel* ch);
 // Whether the read under way has begun its object on a line already taken: the next line read
 // for it continues that object.
 bool reader_inside_object();
+// Whether the byte c (its low 8 bits) leads a two-byte Shift-JIS character, which the reader
+// takes whole inside strings and symbol names.
+bool is_sjis_lead(int c);
 // Classifies text as a number or a symbol; a number's value is left in *fixnum or *flonum.
 int parse_number(const char* text, int32_t* fixnum, double* flonum);
