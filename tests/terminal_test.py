@@ -339,6 +339,7 @@ def a_signal_while_a_line_is_edited_ends_in_order(pane, state):
         pane.wait_last("=> ")
         pane.type('(setq ch (fopen "sig.txt" "w"))')
         pane.keys("Enter")
+        pane.wait_last("=> ")  # the next prompt: keys typed ahead would be echoed once more
         pane.type('(princ "kept" ch)')
         pane.keys("Enter")
         pane.wait_last('=> (princ "kept" ch)', '"kept"', "=> ")
@@ -398,6 +399,7 @@ def interrupting_a_read_or_an_unfinished_form(pane, state):
     pane.wait_last("=> ")
     pane.type("(list 1")
     pane.keys("Enter")
+    time.sleep(1.0)  # the further line is being read: keys typed ahead would be echoed once more
     pane.type(" 2")
     pane.wait_last("=> (list 1", " 2")
     pane.keys("C-c")
