@@ -168,6 +168,23 @@ t
 [VORAL top level]
 => 
 
+### ss_ends_a_frame_whose_cdrs_come_round_to_the_inner_form
+<<< input
+(fun h () (ss 2) (out 'done))
+(setq inner (list 'h))
+(setq outer (list 'progn inner))
+(rplacd (cdr outer) (cdr outer))
+(try (eval outer))
+>>> merged
+=> h
+=> (h)
+=> (progn (h))
+=> ((h) ...)
+=> [04] (progn <**> ...)
+[03] (eval outer)
+done
+=> 
+
 ### go_and_return_outside_prog
 <<< input
 (go x)
