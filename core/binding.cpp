@@ -29,6 +29,13 @@ static void make_kind(Obj sym, uint8_t kind) {
   s->kind = kind;
 }
 
+void store_evaluated(Obj sym, uint8_t kind, Obj value) {
+  if (!kind_holds_object(symbol_kind(sym))) {
+    make_kind(sym, kind);
+  }
+  as_symbol(sym)->value.obj = value;
+}
+
 // (and form...) -> nil at the first nil, else the last value
 Obj bi_and() {
   Obj value = Nil;
@@ -165,7 +172,7 @@ Obj setq_pairs(Obj p) {
     make_kind(sym, SYM_VARIABLE);
     walk_at(value_cell);  // the pairs go on from it, whatever the value form does to the list
     value = eval_form(car(value_cell));
-    as_symbol(sym)->value.obj = value;
+    store_evaluated(sym, SYM_VARIABLE, value);
     p = cdr(value_cell);
   }
   return value;
@@ -184,7 +191,7 @@ static Obj define_value(Obj who, uint8_t kind) {
   Obj value_cell = cdr(args);
   walk_at(value_cell);  // the body goes on from it, whatever the value form does to the list
   Obj value = eval_form(car(value_cell));
-  as_symbol(sym)->value.obj = value;
+  store_evaluated(sym, kind, value);
   Obj rest = cdr(value_cell);
   return is_cons(rest) ? eval_body(rest) : value;
 }

@@ -44,3 +44,8 @@ int builtin_number(BuiltinFn routine);
 // turn; the last value (nil when there is no pair). Each pair after the first is found from the
 // cell of the value form before it, as a body goes on from the cell of the form it evaluated.
 Obj setq_pairs(Obj p);
+
+// Gives sym the value of a form that was evaluated after sym was made a variable (or constant,
+// the kind given). The form may have made sym a builtin meanwhile (synonym): sym then takes the
+// kind again, since a builtin's kind would read the value as a routine.
+void store_evaluated(Obj sym, uint8_t kind, Obj value);

@@ -207,10 +207,14 @@ void error_break_loop() {
 }
 
 // The number of elements of a special form's argument list, or -1 when it is not a proper list.
+// try and protect take one or two, so the count stops at three: a longer list, or a circular
+// one, is too long whatever its length, and the walk would never end round a cycle.
 static int special_length(Obj args) {
   int n = 0;
   for (; is_cons(args); args = cdr(args)) {
-    n++;
+    if (++n > 2) {
+      return n;
+    }
   }
   return args == Nil ? n : -1;
 }

@@ -609,7 +609,7 @@ template <bool FIXNUMS_TRIED = false>
   Obj value_cell = cdr(pair);
   walk_at(value_cell);
   Obj value = eval_form(v);
-  as_symbol(sym)->value.obj = value;  // whatever v did to sym's kind, as the routine does
+  store_evaluated(sym, SYM_VARIABLE, value);  // whatever v did to sym's kind, as the routine does
   if (is_cons(cdr(value_cell))) [[unlikely]] {  // v gave the form more pairs
     value = setq_pairs(cdr(value_cell));
   }

@@ -85,7 +85,8 @@ inline Obj lambda_body(Obj f) { return is_cons(cdr(f)) ? cdr(cdr(f)) : Nil; }
 // everything the collector sees.
 void bind_changed_parameters(Obj params, int n, int32_t base);
 
-// Undoes bind_parameters: the newest n VarStack entries, newest first.
+// Undoes bind_parameters: the newest n VarStack entries, newest first. No entry holds a constant
+// (each parameter was checked as it was bound), so no parameter count is made stale here.
 [[gnu::always_inline]] inline void unbind_parameters(int n) {
   int32_t v = StackPointers.var;
   StackPointers.var = v - n;

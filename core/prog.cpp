@@ -99,7 +99,7 @@ Obj bi_prog() {
     if (is_cons(v)) {
       Obj init = is_cons(cdr(v)) ? car(cdr(v)) : Nil;
       walk_at(p);
-      as_symbol(sym)->value.obj = eval_form(init);
+      store_evaluated(sym, SYM_VARIABLE, eval_form(init));
     }
   }
   ProgRun run = {cdr(args), Nil, false};

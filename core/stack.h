@@ -200,6 +200,9 @@ inline void push_binding(Obj sym) {
 }
 inline void pop_binding() {
   VarEntry& e = VarStack[StackPointers.var--];
+  if (e.kind == SYM_CONSTANT) [[unlikely]] {
+    ListChanges++;  // a constant again (a vlambda's parameter made one by its arguments)
+  }
   e.symbol->kind = e.kind;
   e.symbol->leaf_op = e.leaf_op;
   e.symbol->value = e.value;

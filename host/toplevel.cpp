@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "core/cycle.h"
 #include "core/error.h"
 #include "core/eval.h"
 #include "core/stack.h"
@@ -171,7 +172,14 @@ Obj bi_ss() {
       Obj inner = EvalStack[i + 1];
       channel_puts(PM_WRITE, out, "(");
       column += 1;
+      // The width cut ends every frame but one whose cdrs come round to the inner form over
+      // and over: "<**>" is written whatever the column, so the cut there is the cycle's.
+      CycleWalk walk = cycle_walk_from(frame);
       for (Obj x = frame; is_cons(x); x = cdr(x)) {
+        if (x != frame && cycle_walk_returns(&walk, x)) {
+          channel_puts(PM_WRITE, out, "...");
+          break;
+        }
         Obj e = car(x);
         if (e == inner) {
           channel_puts(PM_WRITE, out, "<**>");

@@ -169,3 +169,27 @@
 => (x)
 => 
 
+### a_value_form_that_makes_its_symbol_a_builtin_still_assigns_a_variable
+<<< input
+(setq held 0)
+(setq held (progn (synonym held car) '(1 2)))
+(held '(3))
+(list held (binding 'held))
+(setq fresh3 (progn (synonym fresh3 cdr) 5) other 6)
+(list fresh3 other)
+(var fresh4 (progn (synonym fresh4 cons) 7) (binding 'fresh4))
+(fresh4)
+>>> merged
+=> 0
+=> (1 2)
+=> ERROR, eval: undefined function: held
+=1=> ((1 2) (1 2))
+=1=> 6
+=1=> (5 6)
+=1=> 7
+=1=> ERROR, eval: undefined function: fresh4
+=2=> nil
+=1=> 
+[VORAL top level]
+=> 
+

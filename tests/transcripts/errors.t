@@ -47,6 +47,25 @@ nil
 [VORAL top level]
 => 
 
+### try_and_protect_refuse_argument_lists_too_long_or_circular
+<<< input
+(try 1 nil 2)
+(setq args (list 1))
+(rplacd args args)
+(eval (cons 'try args))
+(eval (cons 'protect args))
+>>> merged
+=> ERROR, try: incorrect number of arguments
+=1=> (1)
+=1=> (1 ...)
+=1=> ERROR, try: incorrect number of arguments
+=2=> ERROR, protect: incorrect number of arguments
+=3=> nil
+=2=> nil
+=1=> 
+[VORAL top level]
+=> 
+
 ### protect_left_by_return_restores_flags
 <<< input
 (prog () (protect (return 1)))
@@ -166,6 +185,23 @@ t
 => ERROR, ss: integer number expected: x
 =1=> 
 [VORAL top level]
+=> 
+
+### ss_ends_a_frame_whose_cdrs_come_round_to_the_inner_form
+<<< input
+(fun h () (ss 2) (out 'done))
+(setq inner (list 'h))
+(setq outer (list 'progn inner))
+(rplacd (cdr outer) (cdr outer))
+(try (eval outer))
+>>> merged
+=> h
+=> (h)
+=> (progn (h))
+=> ((h) ...)
+=> [04] (progn <**> ...)
+[03] (eval outer)
+done
 => 
 
 ### go_and_return_outside_prog

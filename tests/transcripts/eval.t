@@ -1001,3 +1001,27 @@ nil
 [VORAL top level]
 => 
 
+
+### a_parameter_made_a_constant_again_when_its_binding_ends_is_checked_again
+<<< input
+(fun g (p) p)
+(fun v vlambda (p) (g 5))
+(v (const p 1))
+(g 6)
+(fun h (q) q)
+(fun w vlambda (q) (h 7) (out 'left))
+(try (w (const q 2)))
+(h 8)
+>>> merged
+=> g
+=> v
+=> 5
+=> ERROR, eval: bad parameter(s): p
+=1=> h
+=1=> w
+=1=> left
+=1=> ERROR, eval: bad parameter(s): q
+=2=> nil
+=1=> 
+[VORAL top level]
+=> 

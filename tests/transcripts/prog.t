@@ -316,3 +316,15 @@ third
 => 
 [VORAL top level]
 => 
+
+### an_init_form_that_makes_its_variable_a_builtin_still_binds_a_variable
+<<< input
+(prog ((p (progn (synonym p car) 8))) (print (binding 'p)) (return (p 1)))
+(binding 'p)
+>>> merged
+=> 8
+ERROR, eval: undefined function: p
+=1=> 8
+=1=> 
+[VORAL top level]
+=> 
