@@ -106,7 +106,7 @@ void note_output_stream(FILE* stream, const char* mode) {
   }
 }
 
-FILE* open_channel_file(const char* name, const char* mode) {
+static FILE* open_file_now(const char* name, const char* mode) {
   FILE* stream = fopen(name, mode);
   if (stream == nullptr && (errno == EMFILE || errno == ENFILE)) {
     // Channels that nothing reaches any more still hold their files until a collection finds
@@ -120,6 +120,39 @@ FILE* open_channel_file(const char* name, const char* mode) {
     return nullptr;
   }
   note_output_stream(stream, mode);
+  return stream;
+}
+
+/*
+** Opening a FIFO waits for its other end, and the handlers of Ctrl-C and of the signals that end
+** the process have blocking calls restarted. For the open each handler is put in without
+** SA_RESTART, so that a signal makes the open fail with EINTR and is then taken as at any safe
+** point.
+*/
+FILE* open_channel_file(const char* name, const char* mode) {
+  const int numbers[] = {SIGINT, SIGTERM, SIGHUP};
+  constexpr int COUNT = sizeof numbers / sizeof numbers[0];
+  struct sigaction previous[COUNT] = {};
+  bool handled[COUNT] = {};
+  for (int i = 0; i < COUNT; i++) {
+    sigaction(numbers[i], nullptr, &previous[i]);
+    handled[i] = previous[i].sa_handler != SIG_DFL && previous[i].sa_handler != SIG_IGN &&
+                 (previous[i].sa_flags & SA_SIGINFO) == 0;
+    if (handled[i]) {
+      struct sigaction interrupting = previous[i];
+      interrupting.sa_flags &= ~SA_RESTART;
+      sigaction(numbers[i], &interrupting, nullptr);
+    }
+  }
+  FILE* stream = interrupt_pending() ? nullptr : open_file_now(name, mode);
+  for (int i = 0; i < COUNT; i++) {
+    if (handled[i]) {
+      sigaction(numbers[i], &previous[i], nullptr);
+    }
+  }
+  if (stream == nullptr) {
+    check_interrupt();
+  }
   return stream;
 }
 

@@ -80,7 +80,9 @@ Channel* new_channel(FILE* stream, uint8_t direction);
 void init_standard_channels();
 // Opens a file for a channel with a C mode text. A folder is no file: it gives nullptr like a
 // name that cannot be opened. When the process has no descriptor left, the collector first
-// closes the channels that nothing reaches, and the open is tried again.
+// closes the channels that nothing reaches, and the open is tried again. An open that waits (a
+// FIFO without a writer) is broken off by Ctrl-C and by the signals that end the process, which
+// are then taken here: the caller must own nothing that needs closing when it calls this.
 FILE* open_channel_file(const char* name, const char* mode);
 // Whether standard output's file may have been written by something other than the stdout
 // channel: a command the program ran (which inherits standard output), or a stream the program

@@ -2,53 +2,18 @@
 
 #include "io/iobuiltins.h"
 
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
 
 #include "core/error.h"
 #include "core/eval.h"
-#include "core/interrupt.h"
 #include "core/stack.h"
 #include "io/builtins.h"
 #include "io/channel.h"
 #include "io/console.h"
 #include "io/printer.h"
 #include "io/reader.h"
-
-/*
-** fopen that Ctrl-C and the signals that end the process can stop: opening a FIFO waits for its
-** other end, and their handlers have blocking calls restarted. For the open each handler is put
-** in without SA_RESTART, so that a signal makes the open fail with EINTR and is then taken as at
-** any safe point.
-*/
-static FILE* open_stream(const char* name, const char* mode) {
-  const int numbers[] = {SIGINT, SIGTERM, SIGHUP};
-  constexpr int COUNT = sizeof numbers / sizeof numbers[0];
-  struct sigaction previous[COUNT] = {};
-  bool handled[COUNT] = {};
-  for (int i = 0; i < COUNT; i++) {
-    sigaction(numbers[i], nullptr, &previous[i]);
-    handled[i] = previous[i].sa_handler != SIG_DFL && previous[i].sa_handler != SIG_IGN &&
-                 (previous[i].sa_flags & SA_SIGINFO) == 0;
-    if (handled[i]) {
-      struct sigaction interrupting = previous[i];
-      interrupting.sa_flags &= ~SA_RESTART;
-      sigaction(numbers[i], &interrupting, nullptr);
-    }
-  }
-  FILE* stream = interrupt_pending() ? nullptr : open_channel_file(name, mode);
-  for (int i = 0; i < COUNT; i++) {
-    if (handled[i]) {
-      sigaction(numbers[i], &previous[i], nullptr);
-    }
-  }
-  if (stream == nullptr) {
-    check_interrupt();
-  }
-  return stream;
-}
 
 static Channel* output_channel(Obj who, Obj x) {
   if (!is_channel(x) || channel_of(x)->direction == CHANNEL_INPUT) {
@@ -69,7 +34,7 @@ Obj bi_fopen() {
   need_args(SymFopen, 2, 2);
   const char* mode = need_text(SymFopen, arg(1));
   const char* name = need_text(SymFopen, arg(0));
-  FILE* stream = open_stream(name, mode);
+  FILE* stream = open_channel_file(name, mode);
   if (stream == nullptr) {
     signal_error(SymFopen, ERR_CANT_OPEN_FILE, make_string(name));
   }
@@ -226,7 +191,7 @@ void load_file(Obj file, bool echo) {
   if (!script) {
     signal_error(SymLoad, ERR_BAD_FILE_NAME, file);
   }
-  FILE* stream = open_stream(name, "r");
+  FILE* stream = open_channel_file(name, "r");
   if (stream == nullptr) {
     signal_error(SymLoad, ERR_CANT_OPEN_FILE, file);
   }

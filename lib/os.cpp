@@ -155,13 +155,15 @@ Obj bi_now() {
 }
 
 // (system command) -> fixnum
-// Runs the command through /bin/sh and waits. The result is its exit status, -(signal number)
-// when a signal ended it, and -1 when the shell could not be started.
+// Runs the command through /bin/sh and waits. The command shares standard input and output
+// with the program. The result is its exit status, -(signal number) when a signal ended it,
+// and -1 when the shell could not be started.
 Obj bi_system() {
   need_args(SymSystem, 1, 1);
   const char* command = need_text(SymSystem, arg(0));
   flush_standard_output();  // what we wrote so far comes before the command's own output
   fflush(nullptr);
+  give_back_console_input();  // the command reads on where the program stopped reading
   StdoutWrittenAround = true;  // the command shares standard output
   int status = system(command);
   if (status == -1) {

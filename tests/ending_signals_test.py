@@ -59,6 +59,19 @@ CASES = [
     ("term_while_opening_a_fifo", signal.SIGTERM, {"fifo": None}, [], {},
      OPEN + b"(progn (print 'busy) (fopen \"fifo\" \"r\"))\n" + LATE, b"busy\n", b"", None,
      -signal.SIGTERM, "kept"),
+    # Every open of a file waits for a FIFO's writer in the same way: a start-up script's, a
+    # model's and an image's.
+    ("term_while_opening_a_fifo_start_up_script", signal.SIGTERM, {"init.v": None}, [], {},
+     b"", b"# Initialize (2) complete.\n", b"", None, -signal.SIGTERM, None),
+] + [
+    (f"term_while_opening_a_fifo_{what}", signal.SIGTERM, {name: None}, [], {},
+     OPEN + b"(progn (print 'busy) " + form + b")\n" + LATE, b"busy\n", b"", None,
+     -signal.SIGTERM, "kept")
+    for what, name, form in [
+        ("model", "m.3da", b'(load3da "m.3da")'),
+        ("image", "p.bmp", b'(load "p.bmp")'),
+    ]
+] + [
     # Opened for reading and writing, the FIFO has a writer at once, which never writes.
     ("term_while_reading_a_fifo", signal.SIGTERM, {"fifo": None}, [], {},
      OPEN + b"(progn (setq f (fopen \"fifo\" \"r+\")) (print 'busy) (read f))\n" + LATE,

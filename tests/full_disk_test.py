@@ -2,7 +2,7 @@
 """Writes that fail for want of room: a 64 KiB tmpfs mounted for the test, /dev/full, and a
 closed standard output. voral32 must report each failure where the program sees it and never
 answer success for it, a failed saveBMP must leave the old picture whole, and veil must end
-with status 253.
+with status 253 (as it must when its standard output is the file it reads).
 
 Mounting needs root (CI runs as root); elsewhere the tmpfs cases are skipped with a message and
 the others still run.
@@ -156,8 +156,29 @@ def veil_onto_dev_full_or_a_closed_stdout_exits_253(binaries, folder):
     return problems
 
 
+def veil_onto_its_own_input_exits_253_and_leaves_it_whole(binaries, folder):
+    """Standard output appending to the file being read would feed every line written back in
+    as input: the file grew until a line was too long to encode, its text scrambled."""
+    script = "".join(f"(print '(line {i} of a script longer than a stdio buffer))\n"
+                     for i in range(200))
+    path = os.path.join(folder, "self.v")
+    with open(path, "w") as f:
+        f.write(script)
+    problems = []
+    for mode in ("e", "d"):
+        with open(path, "ab") as out:
+            err, status = run_veil(binaries, folder, [mode, "self.v"], out)
+        expect(problems, f"veil {mode} stderr", err,
+               "veil: cannot write standard output: it is the file self.v\n")
+        expect(problems, f"veil {mode} status", status, 253)
+        with open(path, "rb") as f:
+            expect(problems, f"veil {mode} file size", len(f.read()), len(script))
+    return problems
+
+
 PLAIN_CASES = [
     veil_onto_dev_full_or_a_closed_stdout_exits_253,
+    veil_onto_its_own_input_exits_253_and_leaves_it_whole,
 ]
 
 

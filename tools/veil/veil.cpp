@@ -4,7 +4,8 @@
 // Usage: veil MODE FILE. A MODE whose first letter is e encodes; any other decodes. Every input
 // line gives one output line on standard output. Exit status 0 when the whole file was done,
 // -1 (255) when arguments are missing, -2 (254) when the file cannot be read, -3 (253) when
-// standard output cannot be written, -4 (252) when a line cannot be encoded.
+// standard output cannot be written (or is the file being read), -4 (252) when a line cannot be
+// encoded.
 //
 // Lines are taken as a text-mode reader takes them: a CR LF pair ends a line like a lone LF,
 // and a line longer than 1023 characters arrives in pieces of 1023, each handled as a line of
@@ -14,6 +15,7 @@
 // veil stops there.
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -92,6 +94,16 @@ static LineResult read_piece(TextInput* in, std::string* line) {
   std::exit(STATUS_WRITE_FAILED);
 }
 
+// Standard output that is the very file being read (veil e f.v >> f.v): every line written
+// would come back as input, so the file would be read and grown without end and left
+// scrambled. The run stops before anything is written.
+static bool writes_into_input(FILE* input) {
+  struct stat in;
+  struct stat out;
+  return fstat(fileno(input), &in) == 0 && fstat(STDOUT_FILENO, &out) == 0 &&
+         S_ISREG(out.st_mode) && in.st_dev == out.st_dev && in.st_ino == out.st_ino;
+}
+
 static void write_line(const char* text, size_t length) {
   if (std::fwrite(text, 1, length, stdout) != length || std::fputc('\n', stdout) == EOF) {
     fail_to_write();
@@ -145,6 +157,10 @@ int main(int argc, char** argv) {
   TextInput in = {std::fopen(argv[2], "rb"), NO_PENDING};
   if (in.file == nullptr) {
     return STATUS_UNREADABLE;
+  }
+  if (writes_into_input(in.file)) {
+    std::fprintf(stderr, "veil: cannot write standard output: it is the file %s\n", argv[2]);
+    return STATUS_WRITE_FAILED;
   }
   std::string line;
   std::string out;
