@@ -87,16 +87,6 @@ void init_console() {
   // SIGTERM does, writing out what it has.
   catch_ending_signals(!Interactive);
   if (!Interactive) {
-    // A command that system runs shares standard input and reads on where the program stopped
-    // reading. A file is read in blocks, and give_back_console_input puts its position back
-    // before such a command runs. A pipe gives nothing back, so in the dialogue, where it
-    // stands for the console, it is read a byte at a time, as a terminal delivers its lines; a
-    // script run without a console reads its data from a pipe in blocks.
-    struct stat about;
-    bool file = fstat(STDIN_FILENO, &about) == 0 && S_ISREG(about.st_mode);
-    if (!file && console_dialogue()) {
-      setvbuf(stdin, nullptr, _IONBF, 0);
-    }
     return;
   }
   const char* term = getenv("TERM");

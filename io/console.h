@@ -6,8 +6,9 @@
 //   only when standard input and standard output are both terminals (and the terminal is not
 //   "dumb"); every line is then read whole, with the text on the screen's current line as its
 //   prompt, and handed out one byte at a time. Otherwise console_getc is getc on the standard
-//   input stream and nothing differs from reading a pipe; that stream holds no byte the program
-//   has not taken when a command that system runs starts (give_back_console_input).
+//   input stream and nothing differs from reading a pipe; when it reads a file, the file's position
+//   is put back to the first byte the program has not taken before a command that system runs
+//   starts (give_back_console_input). A pipe cannot take back what was read ahead.
 // - The Ctrl-C handler, installed only when standard input is a terminal, requests an
 //   interrupt of the core (core/interrupt.h). A console line that is read clears it: Ctrl-C while
 //   a person is typing never reaches the next evaluation. It clears the first line of a form at
@@ -56,7 +57,8 @@ int console_getc();
 // True when console input goes on after an end of input: standard input is a terminal.
 bool console_input_resumes();
 // Before a command that shares standard input runs: the console input read ahead of what the
-// program has taken is put back, so the command reads on from there.
+// program has taken is put back, where standard input is a file, so the command reads on from
+// there.
 void give_back_console_input();
 // Tells the console what was written to a standard stream, so that it knows the text on the
 // screen's current line (a prompt written without a newline). Cheap when nothing is edited.
