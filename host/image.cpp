@@ -9,6 +9,8 @@
 //
 // A picture is saved into a new file beside the old one, which takes the old one's place only
 // once every byte has been written: a failed save (a full disk) leaves the old picture whole.
+// Where no new file can be made beside it (a folder the user may not write, a name too long for
+// the new file's suffix), and for devices and FIFOs, the picture is written in place.
 
 #include "host/image.h"
 
@@ -16,6 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +27,7 @@
 
 #include "core/error.h"
 #include "core/eval.h"
+#include "core/gc.h"
 #include "core/stack.h"
 #include "core/symbol.h"
 #include "host/builtins.h"
@@ -263,14 +267,36 @@ static bool link_destination(const char* name, char* out) {
   return false;
 }
 
+// A temporary file beside the target: the template r->temporary, with the collection's help
+// when unreachable channels hold every descriptor (as opening a channel has). -1 on failure,
+// errno telling why.
+static int make_temporary(Replacement* r) {
+  for (int attempt = 0; attempt < 2; attempt++) {
+    if (std::snprintf(r->temporary, sizeof r->temporary, "%s.XXXXXX", r->target) >= PATH_MAX) {
+      errno = ENAMETOOLONG;
+      return -1;
+    }
+    int fd = mkstemp(r->temporary);
+    if (fd >= 0 || (errno != EMFILE && errno != ENFILE) || attempt > 0) {
+      return fd;
+    }
+    collect_lazily();
+  }
+  return -1;
+}
+
+// Opens the target itself for writing, as a plain fopen would (no temporary file).
+static FILE* write_in_place(const char* name, Replacement* r) {
+  r->temporary[0] = '\0';
+  return open_channel_file(name, "wb");
+}
+
 static FILE* begin_replacement(const char* name, Replacement* r) {
   r->temporary[0] = '\0';
   struct stat about;
   bool exists = stat(name, &about) == 0;
   if (exists && !S_ISREG(about.st_mode)) {
-    FILE* f = std::fopen(name, "wb");  // a device or a FIFO is written in place
-    note_output_stream(f, "wb");
-    return f;
+    return write_in_place(name, r);  // a device or a FIFO
   }
   if (exists && access(name, W_OK) != 0) {
     return nullptr;  // a file its owner made read-only is kept, as writing it in place would be
@@ -279,12 +305,13 @@ static FILE* begin_replacement(const char* name, Replacement* r) {
   if (exists ? realpath(name, r->target) == nullptr : !link_destination(name, r->target)) {
     return nullptr;
   }
-  if (std::snprintf(r->temporary, sizeof r->temporary, "%s.XXXXXX", r->target) >= PATH_MAX) {
-    return nullptr;
-  }
-  int fd = mkstemp(r->temporary);
+  int fd = make_temporary(r);
   if (fd < 0) {
-    return nullptr;
+    // A folder that takes no new file (one the user may not write), or a name too long for the
+    // temporary's suffix: the picture is written in place, as the file itself may allow.
+    bool folder_refuses = errno == EACCES || errno == EPERM || errno == ENAMETOOLONG;
+    r->temporary[0] = '\0';
+    return folder_refuses ? write_in_place(name, r) : nullptr;
   }
   mode_t mode = 0;
   if (exists) {
