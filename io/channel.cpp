@@ -106,13 +106,24 @@ void note_output_stream(FILE* stream, const char* mode) {
   }
 }
 
-FILE* open_channel_file(const char* name, const char* mode) {
+// Opening a FIFO waits for its other end: the program waits as for console input meanwhile, so
+// that closing the drawing window or a signal that ends the process ends it (core/ending.h).
+static FILE* open_waiting(const char* name, const char* mode) {
+  begin_console_wait();
   FILE* stream = fopen(name, mode);
+  int failure = errno;
+  end_console_wait();
+  errno = failure;
+  return stream;
+}
+
+FILE* open_channel_file(const char* name, const char* mode) {
+  FILE* stream = open_waiting(name, mode);
   if (stream == nullptr && (errno == EMFILE || errno == ENFILE)) {
     // Channels that nothing reaches any more still hold their files until a collection finds
     // them; one now closes them, as running out of cells would.
     collect_lazily();
-    stream = fopen(name, mode);
+    stream = open_waiting(name, mode);
   }
   struct stat about;
   if (stream != nullptr && fstat(fileno(stream), &about) == 0 && S_ISDIR(about.st_mode)) {
