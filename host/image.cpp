@@ -28,6 +28,7 @@
 #include "core/error.h"
 #include "core/eval.h"
 #include "core/gc.h"
+#include "core/interrupt.h"
 #include "core/stack.h"
 #include "core/symbol.h"
 #include "host/builtins.h"
@@ -49,6 +50,7 @@ enum ImageStatus : int {
   IMG_BAD_SIZE = 9,       // a side not above 0, or more than a surface may hold
   IMG_BAD_BIT_COUNT = 10,
   IMG_TOO_LARGE = 12,     // saving: the requested window is larger than any surface
+  IMG_INTERRUPTED = 13,   // Ctrl-C or an end asked for stopped the rows (the caller takes it)
 };
 
 constexpr int FILE_HEADER_SIZE = 14;
@@ -136,6 +138,9 @@ static int decode_rows(FILE* f, const ImageHeader& h, int bytes, const Rgb* pale
   size_t data = static_cast<size_t>(h.width) * static_cast<size_t>(bytes);
   uint32_t pad = row_padding(data);
   for (int32_t y = h.height - 1; y >= 0; y--) {
+    if (interrupt_pending()) {
+      return IMG_INTERRUPTED;
+    }
     size_t got = std::fread(RowBuffer, 1, data, f);
     int32_t complete = static_cast<int32_t>(got / static_cast<size_t>(bytes));
     {
@@ -225,6 +230,7 @@ void load_image(Obj file_name_string) {
                                                  : string_text(file_name_string);
   show_drawing_window(1);
   if (load_image_file(name) != IMG_OK) {
+    check_interrupt();  // a load cut short by Ctrl-C is no fault of the file
     signal_error(SymLoad, ERR_BAD_IMAGE_FILE, make_string(name));
   }
 }
@@ -381,6 +387,10 @@ static int save_window_image(const char* name, int32_t x1, int32_t y1, int32_t x
   int status = std::fwrite(head, 1, sizeof head, f) == sizeof head ? IMG_OK : IMG_WRITE_ERROR;
   bool window = drawing_window_exists();
   for (int64_t y = bottom; y >= top && status == IMG_OK; y--) {
+    if (interrupt_pending()) {
+      status = IMG_INTERRUPTED;  // the old picture stays, as at any failure
+      break;
+    }
     {
       std::lock_guard<std::mutex> hold(SurfaceLock);
       for (int64_t x = left; x <= right; x++) {
@@ -431,6 +441,7 @@ Obj bi_save_bmp() {
   }
   // The requested client size is saved, whatever the surface's actual size.
   if (save_window_image(name, 0, 0, window_width - 1, window_height - 1) != IMG_OK) {
+    check_interrupt();  // a save cut short by Ctrl-C is not reported as a failure to write
     signal_error(SymSaveBmp, ERR_CANT_SAVE_BMP, file);
   }
   if (console_dialogue()) {

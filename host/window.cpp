@@ -43,6 +43,7 @@
 #include "core/ending.h"
 #include "core/error.h"
 #include "core/eval.h"
+#include "core/interrupt.h"
 #include "core/symbol.h"
 #include "host/surface.h"
 #include "host/x11.h"
@@ -919,11 +920,15 @@ void show_drawing(bool at_once) {
 // ---------------------------------------------------------------------------------------------
 // The window operations
 
-static void clear_surface() {
+// Blacks out the surface row by row; when may_stop, Ctrl-C or an end asked for stops it between
+// rows (a large surface takes seconds), and the caller's next step takes it.
+static void clear_surface(bool may_stop) {
   std::lock_guard<std::mutex> hold(SurfaceLock);
   if (DrawSurface.pixels != nullptr) {
-    std::memset(DrawSurface.pixels, 0,
-                static_cast<size_t>(DrawSurface.width) * static_cast<size_t>(DrawSurface.height) * 3);
+    size_t row = static_cast<size_t>(DrawSurface.width) * 3;
+    for (int32_t y = 0; y < DrawSurface.height && !(may_stop && interrupt_pending()); y++) {
+      std::memset(DrawSurface.pixels + static_cast<size_t>(y) * row, 0, row);
+    }
   }
   surface_touch();
 }
@@ -949,7 +954,7 @@ static void create_drawing_window() {
   surface_resize(window_width, window_height);
   if (run_mode != 0) {
     // A new window starts out black, whatever an earlier window showed.
-    clear_surface();
+    clear_surface(false);
   }
   Backend = BACKEND_HEADLESS;
   if (display_reachable()) {
@@ -1025,7 +1030,7 @@ void clear_drawing_window() {
   if (Backend == BACKEND_NONE) {
     return;
   }
-  clear_surface();
+  clear_surface(true);
 }
 
 // Pauses for s seconds on a 64-bit monotonic clock. In run mode the window's events keep being
