@@ -207,8 +207,12 @@ static int load_image_file(const char* name) {
   if (f == nullptr) {
     return IMG_CANNOT_OPEN;
   }
+  // Ctrl-C stops a FIFO that makes a read wait.
+  SignalBreak signals;
+  begin_signal_break(&signals);
   ImageHeader h;
   int status = read_image_header(f, &h);
+  end_signal_break(&signals);
   std::fclose(f);
   if (status != IMG_OK) {
     return status;
@@ -220,7 +224,9 @@ static int load_image_file(const char* name) {
   if (f == nullptr) {
     return IMG_CANNOT_OPEN;
   }
+  begin_signal_break(&signals);
   status = decode_image(f);
+  end_signal_break(&signals);
   std::fclose(f);
   return status;
 }

@@ -106,13 +106,49 @@ void note_output_stream(FILE* stream, const char* mode) {
   }
 }
 
-// Opening a FIFO waits for its other end: the program waits as for console input meanwhile, so
-// that closing the drawing window or a signal that ends the process ends it (core/ending.h).
+// The signals whose handlers a SignalBreak puts in without SA_RESTART.
+static const int BREAKING_SIGNALS[SIGNAL_BREAK_COUNT] = {SIGINT, SIGTERM, SIGHUP};
+
+void begin_signal_break(SignalBreak* b) {
+  for (int i = 0; i < SIGNAL_BREAK_COUNT; i++) {
+    sigaction(BREAKING_SIGNALS[i], nullptr, &b->previous[i]);
+    b->handled[i] = b->previous[i].sa_handler != SIG_DFL &&
+                    b->previous[i].sa_handler != SIG_IGN &&
+                    (b->previous[i].sa_flags & SA_SIGINFO) == 0;
+    if (b->handled[i]) {
+      struct sigaction interrupting = b->previous[i];
+      interrupting.sa_flags &= ~SA_RESTART;
+      sigaction(BREAKING_SIGNALS[i], &interrupting, nullptr);
+    }
+  }
+}
+
+void end_signal_break(SignalBreak* b) {
+  for (int i = 0; i < SIGNAL_BREAK_COUNT; i++) {
+    if (b->handled[i]) {
+      sigaction(BREAKING_SIGNALS[i], &b->previous[i], nullptr);
+    }
+  }
+}
+
+/*
+** fopen that Ctrl-C, the signals that end the process and the closing of the drawing window can
+** stop: opening a FIFO waits for its other end. The program waits as for console input meanwhile
+** (core/ending.h), and a signal makes the open fail with EINTR (SignalBreak); the interrupt is
+** then pending for the caller to take. An interrupt already pending opens nothing.
+*/
 static FILE* open_waiting(const char* name, const char* mode) {
+  if (interrupt_pending()) {
+    errno = EINTR;
+    return nullptr;
+  }
+  SignalBreak signals;
+  begin_signal_break(&signals);
   begin_console_wait();
   FILE* stream = fopen(name, mode);
   int failure = errno;
   end_console_wait();
+  end_signal_break(&signals);
   errno = failure;
   return stream;
 }

@@ -2,7 +2,6 @@
 
 #include "io/iobuiltins.h"
 
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -17,33 +16,10 @@
 #include "io/printer.h"
 #include "io/reader.h"
 
-/*
-** fopen that Ctrl-C and the signals that end the process can stop: opening a FIFO waits for its
-** other end, and their handlers have blocking calls restarted. For the open each handler is put
-** in without SA_RESTART, so that a signal makes the open fail with EINTR and is then taken as at
-** any safe point.
-*/
+// fopen whose wait for a FIFO's other end Ctrl-C stops (open_channel_file): the interrupt is
+// taken here rather than reported as a file that cannot be opened.
 static FILE* open_stream(const char* name, const char* mode) {
-  const int numbers[] = {SIGINT, SIGTERM, SIGHUP};
-  constexpr int COUNT = sizeof numbers / sizeof numbers[0];
-  struct sigaction previous[COUNT] = {};
-  bool handled[COUNT] = {};
-  for (int i = 0; i < COUNT; i++) {
-    sigaction(numbers[i], nullptr, &previous[i]);
-    handled[i] = previous[i].sa_handler != SIG_DFL && previous[i].sa_handler != SIG_IGN &&
-                 (previous[i].sa_flags & SA_SIGINFO) == 0;
-    if (handled[i]) {
-      struct sigaction interrupting = previous[i];
-      interrupting.sa_flags &= ~SA_RESTART;
-      sigaction(numbers[i], &interrupting, nullptr);
-    }
-  }
-  FILE* stream = interrupt_pending() ? nullptr : open_channel_file(name, mode);
-  for (int i = 0; i < COUNT; i++) {
-    if (handled[i]) {
-      sigaction(numbers[i], &previous[i], nullptr);
-    }
-  }
+  FILE* stream = open_channel_file(name, mode);
   if (stream == nullptr) {
     check_interrupt();
   }
