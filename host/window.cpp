@@ -341,7 +341,6 @@ constexpr int DISPLAY_LOST_STATUS = 1;
 
 // The interpreter thread, which the window thread interrupts to have the program ended.
 static pthread_t InterpreterThread;
-constexpr int END_SIGNAL = SIGUSR1;
 
 // Runs on the interpreter thread: its next step takes the interrupt and finds the end asked for.
 static void on_end_signal(int) { request_interrupt(); }
@@ -352,7 +351,7 @@ static void catch_end_signal() {
   action.sa_handler = on_end_signal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;  // reads and waits go on; the request is looked at between them
-  sigaction(END_SIGNAL, &action, nullptr);
+  sigaction(END_REQUEST_SIGNAL, &action, nullptr);
 }
 
 // The same from the window thread. While the interpreter waits for console input the process
@@ -360,7 +359,7 @@ static void catch_end_signal() {
 // that nothing it is changing (a channel's pending output above all) is touched from two threads.
 static void end_program_from_window_thread(int status) {
   request_end(status);
-  pthread_kill(InterpreterThread, END_SIGNAL);
+  pthread_kill(InterpreterThread, END_REQUEST_SIGNAL);
 }
 
 // ---------------------------------------------------------------------------------------------

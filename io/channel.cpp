@@ -107,7 +107,8 @@ void note_output_stream(FILE* stream, const char* mode) {
 }
 
 // The signals whose handlers a SignalBreak puts in without SA_RESTART.
-static const int BREAKING_SIGNALS[SIGNAL_BREAK_COUNT] = {SIGINT, SIGTERM, SIGHUP};
+static const int BREAKING_SIGNALS[SIGNAL_BREAK_COUNT] = {SIGINT, SIGTERM, SIGHUP,
+                                                         END_REQUEST_SIGNAL};
 
 void begin_signal_break(SignalBreak* b) {
   for (int i = 0; i < SIGNAL_BREAK_COUNT; i++) {

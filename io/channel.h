@@ -86,10 +86,11 @@ void init_standard_channels();
 // nullptr then, with the interrupt pending for the caller to take.
 FILE* open_channel_file(const char* name, const char* mode);
 
-// Between begin_signal_break and end_signal_break, Ctrl-C and the signals that end the process
-// break off a call that waits (it fails with EINTR) instead of having it restarted; the
-// interrupt is then pending for the caller to take. For reads of a file that may be a FIFO.
-constexpr int SIGNAL_BREAK_COUNT = 3;
+// Between begin_signal_break and end_signal_break, Ctrl-C, the signals that end the process and
+// another thread's request to end (core/ending.h) break off a call that waits (it fails with
+// EINTR) instead of having it restarted; the interrupt is then pending for the caller to take.
+// For reads of a file that may be a FIFO.
+constexpr int SIGNAL_BREAK_COUNT = 4;
 struct SignalBreak {
   struct sigaction previous[SIGNAL_BREAK_COUNT];
   bool handled[SIGNAL_BREAK_COUNT];

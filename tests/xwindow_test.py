@@ -307,6 +307,8 @@ BUSY_PROGRAMS = [
     ("running a command", '(system "sleep 60")'),
     ("saving to a FIFO", '(saveBMP "fifo.bmp")'),
     ("loading from a FIFO", '(load "fifo.bmp")'),
+    # Opened for reading and writing, the FIFO has a writer, which never writes.
+    ("reading a model from a FIFO", '(progn (fopen "fifo.bmp" "r+") (load3da "fifo.bmp"))'),
 ]
 
 
