@@ -376,6 +376,9 @@ static int save_window_image(const char* name, int32_t x1, int32_t y1, int32_t x
   if (f == nullptr) {
     return IMG_CANNOT_OPEN;
   }
+  // Ctrl-C stops a FIFO whose reader makes a write wait.
+  SignalBreak signals;
+  begin_signal_break(&signals);
   uint32_t pad = row_padding(static_cast<uint64_t>(w) * 3);
   size_t row_bytes = static_cast<size_t>(w) * 3 + pad;
   uint8_t head[FILE_HEADER_SIZE + INFO_HEADER_SIZE];
@@ -418,6 +421,7 @@ static int save_window_image(const char* name, int32_t x1, int32_t y1, int32_t x
   if (!end_replacement(f, &r, status == IMG_OK)) {
     status = IMG_WRITE_ERROR;
   }
+  end_signal_break(&signals);
   return status;
 }
 

@@ -74,6 +74,11 @@ CASES = [
         ("saving_a_picture_to_a_fifo", b'(saveBMP "fifo.bmp")'),
         ("loading_a_picture_from_a_fifo", b'(load "fifo.bmp")'),
         ("loading_a_model_from_a_fifo", b'(load3da "fifo.bmp")'),
+        # The program holds both ends of the FIFO, and reads and writes none.
+        ("reading_a_model_from_a_fifo",
+         b'(progn (fopen "fifo.bmp" "r+") (load3da "fifo.bmp"))'),
+        ("writing_a_picture_to_a_fifo",
+         b'(progn (fopen "fifo.bmp" "r+") (saveBMP "fifo.bmp"))'),
     ]
 ] + [
     ("term_in_a_script_run_without_a_console", signal.SIGTERM,

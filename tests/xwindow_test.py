@@ -307,8 +307,10 @@ BUSY_PROGRAMS = [
     ("running a command", '(system "sleep 60")'),
     ("saving to a FIFO", '(saveBMP "fifo.bmp")'),
     ("loading from a FIFO", '(load "fifo.bmp")'),
-    # Opened for reading and writing, the FIFO has a writer, which never writes.
+    # Opened for reading and writing, the FIFO has a writer, which never writes, and a reader,
+    # which never reads.
     ("reading a model from a FIFO", '(progn (fopen "fifo.bmp" "r+") (load3da "fifo.bmp"))'),
+    ("writing a picture to a FIFO", '(progn (fopen "fifo.bmp" "r+") (saveBMP "fifo.bmp"))'),
 ]
 
 
