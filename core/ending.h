@@ -20,6 +20,12 @@
 //   like the host's threads.
 #pragma once
 
+#include <csignal>
+
+// The signal by which another thread (the drawing window's) interrupts the interpreter thread to
+// have the process ended at its next step, after request_end.
+constexpr int END_REQUEST_SIGNAL = SIGUSR1;
+
 // The status of a run whose output could not all be written, when it would otherwise end with 0.
 constexpr int EXIT_OUTPUT_FAILED = 2;
 

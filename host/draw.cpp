@@ -13,6 +13,7 @@
 
 #include "core/error.h"
 #include "core/eval.h"
+#include "core/interrupt.h"
 #include "core/stack.h"
 #include "host/builtins.h"
 #include "host/draw.h"
@@ -106,7 +107,8 @@ void draw_rect_fill(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Rgb c, DrawM
   std::lock_guard<std::mutex> hold(SurfaceLock);
   int64_t ya = b.y1 < 0 ? 0 : b.y1;
   int64_t yb = b.y2 >= DrawSurface.height ? DrawSurface.height - 1 : b.y2;
-  for (int64_t y = ya; y <= yb; y++) {
+  // Ctrl-C, or an end asked for, stops a fill of a large surface between rows.
+  for (int64_t y = ya; y <= yb && !interrupt_pending(); y++) {
     hspan(y, b.x1, b.x2, c, mode);
   }
   surface_touch();
@@ -243,7 +245,8 @@ struct Seed {
 
 // Scanline fill with an explicit stack of seeds. A bitmap of visited pixels, not the colour,
 // tells what is done: pixels that already have the fill colour must still be passed through.
-// When memory for the bitmap or the stack is refused the fill stops, keeping what it painted.
+// When memory for the bitmap or the stack is refused the fill stops, keeping what it painted;
+// so it does at Ctrl-C or an end asked for, which the caller then takes.
 static void scanline_fill(int32_t x, int32_t y, Rgb fill, Rgb border) try {
   const int64_t w = DrawSurface.width;
   const int64_t h = DrawSurface.height;
@@ -259,7 +262,7 @@ static void scanline_fill(int32_t x, int32_t y, Rgb fill, Rgb border) try {
   };
   std::vector<Seed> stack;
   stack.push_back({x, y});
-  while (!stack.empty()) {
+  while (!stack.empty() && !interrupt_pending()) {
     Seed s = stack.back();
     stack.pop_back();
     if (!open(s.x, s.y)) {
@@ -331,9 +334,11 @@ static void read_coordinates(Obj who, int32_t n, int32_t* out) {
 
 static Rgb current_rgb() { return color_of(current_color); }
 
-// The end of a drawing builtin: the window shows what it drew.
+// The end of a drawing builtin: the window shows what it drew. A fill that Ctrl-C stopped is
+// not taken for a finished one.
 static Obj drawn() {
   show_drawing(false);
+  check_interrupt();
   return Nil;
 }
 

@@ -9,6 +9,8 @@
 //
 // A picture is saved into a new file beside the old one, which takes the old one's place only
 // once every byte has been written: a failed save (a full disk) leaves the old picture whole.
+// Where no new file can be made beside it (a folder the user may not write, a name too long for
+// the new file's suffix), and for devices and FIFOs, the picture is written in place.
 
 #include "host/image.h"
 
@@ -16,6 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +27,8 @@
 
 #include "core/error.h"
 #include "core/eval.h"
+#include "core/gc.h"
+#include "core/interrupt.h"
 #include "core/stack.h"
 #include "core/symbol.h"
 #include "host/builtins.h"
@@ -45,6 +50,7 @@ enum ImageStatus : int {
   IMG_BAD_SIZE = 9,       // a side not above 0, or more than a surface may hold
   IMG_BAD_BIT_COUNT = 10,
   IMG_TOO_LARGE = 12,     // saving: the requested window is larger than any surface
+  IMG_INTERRUPTED = 13,   // Ctrl-C or an end asked for stopped the rows (the caller takes it)
 };
 
 constexpr int FILE_HEADER_SIZE = 14;
@@ -132,6 +138,9 @@ static int decode_rows(FILE* f, const ImageHeader& h, int bytes, const Rgb* pale
   size_t data = static_cast<size_t>(h.width) * static_cast<size_t>(bytes);
   uint32_t pad = row_padding(data);
   for (int32_t y = h.height - 1; y >= 0; y--) {
+    if (interrupt_pending()) {
+      return IMG_INTERRUPTED;
+    }
     size_t got = std::fread(RowBuffer, 1, data, f);
     int32_t complete = static_cast<int32_t>(got / static_cast<size_t>(bytes));
     {
@@ -198,8 +207,12 @@ static int load_image_file(const char* name) {
   if (f == nullptr) {
     return IMG_CANNOT_OPEN;
   }
+  // Ctrl-C stops a FIFO that makes a read wait.
+  SignalBreak signals;
+  begin_signal_break(&signals);
   ImageHeader h;
   int status = read_image_header(f, &h);
+  end_signal_break(&signals);
   std::fclose(f);
   if (status != IMG_OK) {
     return status;
@@ -211,7 +224,9 @@ static int load_image_file(const char* name) {
   if (f == nullptr) {
     return IMG_CANNOT_OPEN;
   }
+  begin_signal_break(&signals);
   status = decode_image(f);
+  end_signal_break(&signals);
   std::fclose(f);
   return status;
 }
@@ -221,6 +236,7 @@ void load_image(Obj file_name_string) {
                                                  : string_text(file_name_string);
   show_drawing_window(1);
   if (load_image_file(name) != IMG_OK) {
+    check_interrupt();  // a load cut short by Ctrl-C is no fault of the file
     signal_error(SymLoad, ERR_BAD_IMAGE_FILE, make_string(name));
   }
 }
@@ -263,14 +279,36 @@ static bool link_destination(const char* name, char* out) {
   return false;
 }
 
+// A temporary file beside the target: the template r->temporary, with the collection's help
+// when unreachable channels hold every descriptor (as opening a channel has). -1 on failure,
+// errno telling why.
+static int make_temporary(Replacement* r) {
+  for (int attempt = 0; attempt < 2; attempt++) {
+    if (std::snprintf(r->temporary, sizeof r->temporary, "%s.XXXXXX", r->target) >= PATH_MAX) {
+      errno = ENAMETOOLONG;
+      return -1;
+    }
+    int fd = mkstemp(r->temporary);
+    if (fd >= 0 || (errno != EMFILE && errno != ENFILE) || attempt > 0) {
+      return fd;
+    }
+    collect_lazily();
+  }
+  return -1;
+}
+
+// Opens the target itself for writing, as a plain fopen would (no temporary file).
+static FILE* write_in_place(const char* name, Replacement* r) {
+  r->temporary[0] = '\0';
+  return open_channel_file(name, "wb");
+}
+
 static FILE* begin_replacement(const char* name, Replacement* r) {
   r->temporary[0] = '\0';
   struct stat about;
   bool exists = stat(name, &about) == 0;
   if (exists && !S_ISREG(about.st_mode)) {
-    FILE* f = std::fopen(name, "wb");  // a device or a FIFO is written in place
-    note_output_stream(f, "wb");
-    return f;
+    return write_in_place(name, r);  // a device or a FIFO
   }
   if (exists && access(name, W_OK) != 0) {
     return nullptr;  // a file its owner made read-only is kept, as writing it in place would be
@@ -279,12 +317,13 @@ static FILE* begin_replacement(const char* name, Replacement* r) {
   if (exists ? realpath(name, r->target) == nullptr : !link_destination(name, r->target)) {
     return nullptr;
   }
-  if (std::snprintf(r->temporary, sizeof r->temporary, "%s.XXXXXX", r->target) >= PATH_MAX) {
-    return nullptr;
-  }
-  int fd = mkstemp(r->temporary);
+  int fd = make_temporary(r);
   if (fd < 0) {
-    return nullptr;
+    // A folder that takes no new file (one the user may not write), or a name too long for the
+    // temporary's suffix: the picture is written in place, as the file itself may allow.
+    bool folder_refuses = errno == EACCES || errno == EPERM || errno == ENAMETOOLONG;
+    r->temporary[0] = '\0';
+    return folder_refuses ? write_in_place(name, r) : nullptr;
   }
   mode_t mode = 0;
   if (exists) {
@@ -337,6 +376,9 @@ static int save_window_image(const char* name, int32_t x1, int32_t y1, int32_t x
   if (f == nullptr) {
     return IMG_CANNOT_OPEN;
   }
+  // Ctrl-C stops a FIFO whose reader makes a write wait.
+  SignalBreak signals;
+  begin_signal_break(&signals);
   uint32_t pad = row_padding(static_cast<uint64_t>(w) * 3);
   size_t row_bytes = static_cast<size_t>(w) * 3 + pad;
   uint8_t head[FILE_HEADER_SIZE + INFO_HEADER_SIZE];
@@ -354,6 +396,10 @@ static int save_window_image(const char* name, int32_t x1, int32_t y1, int32_t x
   int status = std::fwrite(head, 1, sizeof head, f) == sizeof head ? IMG_OK : IMG_WRITE_ERROR;
   bool window = drawing_window_exists();
   for (int64_t y = bottom; y >= top && status == IMG_OK; y--) {
+    if (interrupt_pending()) {
+      status = IMG_INTERRUPTED;  // the old picture stays, as at any failure
+      break;
+    }
     {
       std::lock_guard<std::mutex> hold(SurfaceLock);
       for (int64_t x = left; x <= right; x++) {
@@ -375,6 +421,7 @@ static int save_window_image(const char* name, int32_t x1, int32_t y1, int32_t x
   if (!end_replacement(f, &r, status == IMG_OK)) {
     status = IMG_WRITE_ERROR;
   }
+  end_signal_break(&signals);
   return status;
 }
 
@@ -404,6 +451,7 @@ Obj bi_save_bmp() {
   }
   // The requested client size is saved, whatever the surface's actual size.
   if (save_window_image(name, 0, 0, window_width - 1, window_height - 1) != IMG_OK) {
+    check_interrupt();  // a save cut short by Ctrl-C is not reported as a failure to write
     signal_error(SymSaveBmp, ERR_CANT_SAVE_BMP, file);
   }
   if (console_dialogue()) {

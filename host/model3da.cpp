@@ -17,6 +17,7 @@
 
 #include "core/error.h"
 #include "core/eval.h"
+#include "core/interrupt.h"
 #include "core/stack.h"
 #include "host/builtins.h"
 #include "io/channel.h"
@@ -88,7 +89,10 @@ static bool read_into_buffer(const char* name) {
   if (Model.buffer == nullptr) {
     Model.buffer = static_cast<uint8_t*>(alloc_memory(MODEL_BUFFER_SIZE));
   }
+  SignalBreak signals;  // Ctrl-C stops a FIFO that makes the read wait
+  begin_signal_break(&signals);
   Model.length = std::fread(Model.buffer, 1, MODEL_BUFFER_SIZE, f);
+  end_signal_break(&signals);
   bool read = std::ferror(f) == 0;
   std::fclose(f);
   return read;
@@ -228,6 +232,7 @@ Obj bi_load3da() {
   Model.length = 0;
   if (!read_into_buffer(name) || !parse_model()) {
     Model.length = 0;
+    check_interrupt();  // Ctrl-C stopped the wait for a FIFO's other end
     signal_error(SymLoad3da, ERR_BAD_MODEL_FILE, make_string(name));
   }
   Model.loaded = true;

@@ -81,6 +81,7 @@ Obj bi_gcls() {
   show_drawing_window(0);
   clear_drawing_window();
   show_drawing(false);
+  check_interrupt();  // Ctrl-C stopped the clearing of a large window
   return Nil;
 }
 

@@ -43,6 +43,7 @@
 #include "core/ending.h"
 #include "core/error.h"
 #include "core/eval.h"
+#include "core/interrupt.h"
 #include "core/symbol.h"
 #include "host/surface.h"
 #include "host/x11.h"
@@ -340,7 +341,6 @@ constexpr int DISPLAY_LOST_STATUS = 1;
 
 // The interpreter thread, which the window thread interrupts to have the program ended.
 static pthread_t InterpreterThread;
-constexpr int END_SIGNAL = SIGUSR1;
 
 // Runs on the interpreter thread: its next step takes the interrupt and finds the end asked for.
 static void on_end_signal(int) { request_interrupt(); }
@@ -351,7 +351,7 @@ static void catch_end_signal() {
   action.sa_handler = on_end_signal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;  // reads and waits go on; the request is looked at between them
-  sigaction(END_SIGNAL, &action, nullptr);
+  sigaction(END_REQUEST_SIGNAL, &action, nullptr);
 }
 
 // The same from the window thread. While the interpreter waits for console input the process
@@ -359,7 +359,7 @@ static void catch_end_signal() {
 // that nothing it is changing (a channel's pending output above all) is touched from two threads.
 static void end_program_from_window_thread(int status) {
   request_end(status);
-  pthread_kill(InterpreterThread, END_SIGNAL);
+  pthread_kill(InterpreterThread, END_REQUEST_SIGNAL);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -919,11 +919,15 @@ void show_drawing(bool at_once) {
 // ---------------------------------------------------------------------------------------------
 // The window operations
 
-static void clear_surface() {
+// Blacks out the surface row by row; when may_stop, Ctrl-C or an end asked for stops it between
+// rows (a large surface takes seconds), and the caller's next step takes it.
+static void clear_surface(bool may_stop) {
   std::lock_guard<std::mutex> hold(SurfaceLock);
   if (DrawSurface.pixels != nullptr) {
-    std::memset(DrawSurface.pixels, 0,
-                static_cast<size_t>(DrawSurface.width) * static_cast<size_t>(DrawSurface.height) * 3);
+    size_t row = static_cast<size_t>(DrawSurface.width) * 3;
+    for (int32_t y = 0; y < DrawSurface.height && !(may_stop && interrupt_pending()); y++) {
+      std::memset(DrawSurface.pixels + static_cast<size_t>(y) * row, 0, row);
+    }
   }
   surface_touch();
 }
@@ -949,7 +953,7 @@ static void create_drawing_window() {
   surface_resize(window_width, window_height);
   if (run_mode != 0) {
     // A new window starts out black, whatever an earlier window showed.
-    clear_surface();
+    clear_surface(false);
   }
   Backend = BACKEND_HEADLESS;
   if (display_reachable()) {
@@ -1025,7 +1029,7 @@ void clear_drawing_window() {
   if (Backend == BACKEND_NONE) {
     return;
   }
-  clear_surface();
+  clear_surface(true);
 }
 
 // Pauses for s seconds on a 64-bit monotonic clock. In run mode the window's events keep being

@@ -106,13 +106,61 @@ void note_output_stream(FILE* stream, const char* mode) {
   }
 }
 
-static FILE* open_file_now(const char* name, const char* mode) {
+// The signals whose handlers a SignalBreak puts in without SA_RESTART.
+static const int BREAKING_SIGNALS[SIGNAL_BREAK_COUNT] = {SIGINT, SIGTERM, SIGHUP,
+                                                         END_REQUEST_SIGNAL};
+
+void begin_signal_break(SignalBreak* b) {
+  for (int i = 0; i < SIGNAL_BREAK_COUNT; i++) {
+    sigaction(BREAKING_SIGNALS[i], nullptr, &b->previous[i]);
+    b->handled[i] = b->previous[i].sa_handler != SIG_DFL &&
+                    b->previous[i].sa_handler != SIG_IGN &&
+                    (b->previous[i].sa_flags & SA_SIGINFO) == 0;
+    if (b->handled[i]) {
+      struct sigaction interrupting = b->previous[i];
+      interrupting.sa_flags &= ~SA_RESTART;
+      sigaction(BREAKING_SIGNALS[i], &interrupting, nullptr);
+    }
+  }
+}
+
+void end_signal_break(SignalBreak* b) {
+  for (int i = 0; i < SIGNAL_BREAK_COUNT; i++) {
+    if (b->handled[i]) {
+      sigaction(BREAKING_SIGNALS[i], &b->previous[i], nullptr);
+    }
+  }
+}
+
+/*
+** fopen that Ctrl-C, the signals that end the process and the closing of the drawing window can
+** stop: opening a FIFO waits for its other end. The program waits as for console input meanwhile
+** (core/ending.h), and a signal makes the open fail with EINTR (SignalBreak); the interrupt is
+** then pending for the caller to take. An interrupt already pending opens nothing.
+*/
+static FILE* open_waiting(const char* name, const char* mode) {
+  if (interrupt_pending()) {
+    errno = EINTR;
+    return nullptr;
+  }
+  SignalBreak signals;
+  begin_signal_break(&signals);
+  begin_console_wait();
   FILE* stream = fopen(name, mode);
+  int failure = errno;
+  end_console_wait();
+  end_signal_break(&signals);
+  errno = failure;
+  return stream;
+}
+
+FILE* open_channel_file(const char* name, const char* mode) {
+  FILE* stream = open_waiting(name, mode);
   if (stream == nullptr && (errno == EMFILE || errno == ENFILE)) {
     // Channels that nothing reaches any more still hold their files until a collection finds
     // them; one now closes them, as running out of cells would.
     collect_lazily();
-    stream = fopen(name, mode);
+    stream = open_waiting(name, mode);
   }
   struct stat about;
   if (stream != nullptr && fstat(fileno(stream), &about) == 0 && S_ISDIR(about.st_mode)) {
@@ -120,39 +168,6 @@ static FILE* open_file_now(const char* name, const char* mode) {
     return nullptr;
   }
   note_output_stream(stream, mode);
-  return stream;
-}
-
-/*
-** Opening a FIFO waits for its other end, and the handlers of Ctrl-C and of the signals that end
-** the process have blocking calls restarted. For the open each handler is put in without
-** SA_RESTART, so that a signal makes the open fail with EINTR and is then taken as at any safe
-** point.
-*/
-FILE* open_channel_file(const char* name, const char* mode) {
-  const int numbers[] = {SIGINT, SIGTERM, SIGHUP};
-  constexpr int COUNT = sizeof numbers / sizeof numbers[0];
-  struct sigaction previous[COUNT] = {};
-  bool handled[COUNT] = {};
-  for (int i = 0; i < COUNT; i++) {
-    sigaction(numbers[i], nullptr, &previous[i]);
-    handled[i] = previous[i].sa_handler != SIG_DFL && previous[i].sa_handler != SIG_IGN &&
-                 (previous[i].sa_flags & SA_SIGINFO) == 0;
-    if (handled[i]) {
-      struct sigaction interrupting = previous[i];
-      interrupting.sa_flags &= ~SA_RESTART;
-      sigaction(numbers[i], &interrupting, nullptr);
-    }
-  }
-  FILE* stream = interrupt_pending() ? nullptr : open_file_now(name, mode);
-  for (int i = 0; i < COUNT; i++) {
-    if (handled[i]) {
-      sigaction(numbers[i], &previous[i], nullptr);
-    }
-  }
-  if (stream == nullptr) {
-    check_interrupt();
-  }
   return stream;
 }
 

@@ -18,6 +18,7 @@
 // - Whether a channel is the console is decided by identity with the three standard records.
 #pragma once
 
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -80,10 +81,22 @@ Channel* new_channel(FILE* stream, uint8_t direction);
 void init_standard_channels();
 // Opens a file for a channel with a C mode text. A folder is no file: it gives nullptr like a
 // name that cannot be opened. When the process has no descriptor left, the collector first
-// closes the channels that nothing reaches, and the open is tried again. An open that waits (a
-// FIFO without a writer) is broken off by Ctrl-C and by the signals that end the process, which
-// are then taken here: the caller must own nothing that needs closing when it calls this.
+// closes the channels that nothing reaches, and the open is tried again. Ctrl-C, a signal that
+// ends the process or the closing of the drawing window stops a wait for a FIFO's other end:
+// nullptr then, with the interrupt pending for the caller to take.
 FILE* open_channel_file(const char* name, const char* mode);
+
+// Between begin_signal_break and end_signal_break, Ctrl-C, the signals that end the process and
+// another thread's request to end (core/ending.h) break off a call that waits (it fails with
+// EINTR) instead of having it restarted; the interrupt is then pending for the caller to take.
+// For reads of a file that may be a FIFO.
+constexpr int SIGNAL_BREAK_COUNT = 4;
+struct SignalBreak {
+  struct sigaction previous[SIGNAL_BREAK_COUNT];
+  bool handled[SIGNAL_BREAK_COUNT];
+};
+void begin_signal_break(SignalBreak* b);
+void end_signal_break(SignalBreak* b);
 // Whether standard output's file may have been written by something other than the stdout
 // channel: a command the program ran (which inherits standard output), or a stream the program
 // opened for writing on that very file (/dev/stdout, a FIFO the output goes to). A CGI script's

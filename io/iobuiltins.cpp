@@ -8,12 +8,23 @@
 
 #include "core/error.h"
 #include "core/eval.h"
+#include "core/interrupt.h"
 #include "core/stack.h"
 #include "io/builtins.h"
 #include "io/channel.h"
 #include "io/console.h"
 #include "io/printer.h"
 #include "io/reader.h"
+
+// fopen whose wait for a FIFO's other end Ctrl-C stops (open_channel_file): the interrupt is
+// taken here rather than reported as a file that cannot be opened.
+static FILE* open_stream(const char* name, const char* mode) {
+  FILE* stream = open_channel_file(name, mode);
+  if (stream == nullptr) {
+    check_interrupt();
+  }
+  return stream;
+}
 
 static Channel* output_channel(Obj who, Obj x) {
   if (!is_channel(x) || channel_of(x)->direction == CHANNEL_INPUT) {
@@ -34,7 +45,7 @@ Obj bi_fopen() {
   need_args(SymFopen, 2, 2);
   const char* mode = need_text(SymFopen, arg(1));
   const char* name = need_text(SymFopen, arg(0));
-  FILE* stream = open_channel_file(name, mode);
+  FILE* stream = open_stream(name, mode);
   if (stream == nullptr) {
     signal_error(SymFopen, ERR_CANT_OPEN_FILE, make_string(name));
   }
@@ -191,7 +202,7 @@ void load_file(Obj file, bool echo) {
   if (!script) {
     signal_error(SymLoad, ERR_BAD_FILE_NAME, file);
   }
-  FILE* stream = open_channel_file(name, "r");
+  FILE* stream = open_stream(name, "r");
   if (stream == nullptr) {
     signal_error(SymLoad, ERR_CANT_OPEN_FILE, file);
   }

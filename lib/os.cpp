@@ -20,6 +20,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "core/ending.h"
 #include "core/error.h"
 #include "core/eval.h"
 #include "core/stack.h"
@@ -165,7 +166,11 @@ Obj bi_system() {
   fflush(nullptr);
   give_back_console_input();  // the command reads on where the program stopped reading
   StdoutWrittenAround = true;  // the command shares standard output
+  // The program waits for the command as for console input: closing the drawing window or a
+  // signal that ends the process ends it meanwhile, leaving the command to finish on its own.
+  begin_console_wait();
   int status = system(command);
+  end_console_wait();
   if (status == -1) {
     return make_fixnum(-1);
   }
@@ -238,9 +243,13 @@ static bool run_file_chooser(const char* description, const char* pattern, TextB
     close(pipe_ends[0]);
     return false;
   }
+  // While the chooser is open the program waits as for console input: closing the drawing
+  // window or a signal that ends the process ends it meanwhile (core/ending.h).
   char chunk[512];
   for (;;) {
+    begin_console_wait();
     ssize_t got = read(pipe_ends[0], chunk, sizeof chunk);
+    end_console_wait();
     if (got < 0 && errno == EINTR) {
       continue;
     }
@@ -253,12 +262,16 @@ static bool run_file_chooser(const char* description, const char* pattern, TextB
   }
   close(pipe_ends[0]);
   int status = 0;
+  begin_console_wait();
+  bool ended = true;
   while (waitpid(child, &status, 0) < 0) {
     if (errno != EINTR) {
-      return false;
+      ended = false;
+      break;
     }
   }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  end_console_wait();
+  return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // (dialogFileOpen extension) -> string | nil

@@ -76,6 +76,24 @@ CASES = [
     ("term_while_reading_a_fifo", signal.SIGTERM, {"fifo": None}, [], {},
      OPEN + b"(progn (setq f (fopen \"fifo\" \"r+\")) (print 'busy) (read f))\n" + LATE,
      b"busy\n", b"", None, -signal.SIGTERM, "kept"),
+] + [
+    # Waits outside the console: a command run through the shell, the files of pictures and
+    # models opened on a FIFO without a writer or a reader.
+    (f"term_while_{what}", signal.SIGTERM, {"fifo.bmp": None}, [], {},
+     OPEN + b"(progn (print 'busy) " + form + b")\n" + LATE, b"busy\n", b"", None,
+     -signal.SIGTERM, "kept")
+    for what, form in [
+        ("a_command_runs", b'(system "sleep 60")'),
+        ("saving_a_picture_to_a_fifo", b'(saveBMP "fifo.bmp")'),
+        ("loading_a_picture_from_a_fifo", b'(load "fifo.bmp")'),
+        ("loading_a_model_from_a_fifo", b'(load3da "fifo.bmp")'),
+        # The program holds both ends of the FIFO, and reads and writes none.
+        ("reading_a_model_from_a_fifo",
+         b'(progn (fopen "fifo.bmp" "r+") (load3da "fifo.bmp"))'),
+        ("writing_a_picture_to_a_fifo",
+         b'(progn (fopen "fifo.bmp" "r+") (saveBMP "fifo.bmp"))'),
+    ]
+] + [
     ("term_in_a_script_run_without_a_console", signal.SIGTERM,
      {"s.v": OPEN + BUSY_LOOP + LATE}, ["s.v"], {"VORAL_SCRIPT": "1"},
      b"", b"busy\n", b"", None, -signal.SIGTERM, "kept"),

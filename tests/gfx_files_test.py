@@ -9,6 +9,7 @@ exactly, as the transcript runner does (its run_case is reused).
 """
 import argparse
 import os
+import resource
 import shutil
 import subprocess
 import sys
@@ -339,39 +340,104 @@ case("bytes_of_an_earlier_load_are_never_taken_for_a_later_file",
      files=[("big.3da", BIG_FILE), ("prefix.3da", BIG_FILE[:len(BIG_FILE) - 20000])])
 
 
-def read_only_picture_is_kept(binary):
-    """A picture its owner made read-only is not replaced by saveBMP, as writing it in place would
-    fail. root may write any file, so then the run takes an ordinary user's rights (nobody's),
-    from a copy of the program in a folder open to all."""
+def run_in_folder(binary, setup, lines, ordinary_user=False, open_files=None):
+    """voral32 fed lines in a fresh folder open to all, after setup(folder) made its files: as an
+    ordinary user's (nobody's) when asked, since root may write any file, and with at most
+    open_files descriptors when given. Returns (folder, result); the caller removes the folder."""
     folder = tempfile.mkdtemp(prefix="voral-gfx-")
-    try:
-        os.chmod(folder, 0o777)
-        program = os.path.join(folder, "voral32")
-        shutil.copy(binary, program)
-        os.chmod(program, 0o755)
-        picture = os.path.join(folder, "keep.bmp")
-        with open(picture, "wb") as f:
-            f.write(b"old")
-        os.chmod(picture, 0o444)
+    os.chmod(folder, 0o777)
+    program = os.path.join(folder, "voral32")
+    shutil.copy(binary, program)
+    os.chmod(program, 0o755)
+    setup(folder)
 
-        def as_ordinary_user():
-            if os.geteuid() == 0:
-                os.setgroups([])
-                os.setgid(65534)
-                os.setuid(65534)
+    def limits():
+        if open_files is not None:
+            resource.setrlimit(resource.RLIMIT_NOFILE, (open_files, open_files))
+        if ordinary_user and os.geteuid() == 0:
+            os.setgroups([])
+            os.setgid(65534)
+            os.setuid(65534)
 
-        result = subprocess.run([program], input=b'(saveBMP "keep.bmp")\n', cwd=folder,
-                                stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                preexec_fn=as_ordinary_user, timeout=60)
-        problems = []
-        if result.stderr != b'ERROR, saveBMP: can\'t save BMP: "keep.bmp"\n':
-            problems.append(f"stderr {result.stderr!r}")
-        with open(picture, "rb") as f:
-            if f.read() != b"old":
-                problems.append("keep.bmp was replaced")
-        return problems
-    finally:
-        shutil.rmtree(folder, ignore_errors=True)
+    result = subprocess.run([program], input="".join(line + "\n" for line in lines).encode(),
+                            cwd=folder, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                            preexec_fn=limits, timeout=60)
+    return folder, result
+
+
+def read_file(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+# Where saveBMP cannot make its new file beside the picture, it writes the picture in place, as
+# opening the file for writing would: a name too long for the new file's suffix, a folder the user
+# may not write (the picture in it may be writable), every descriptor held by channels nothing
+# reaches any more (the collection frees them). A picture its owner made read-only is kept.
+LONG_NAME = "p" * 250 + ".bmp"
+SAVE_PLACES = [
+    # (name, setup(folder), saved name, ordinary user, descriptor limit, expected stderr)
+    ("read_only_picture", lambda d: write_mode(os.path.join(d, "keep.bmp"), b"old", 0o444),
+     "keep.bmp", True, None, 'ERROR, saveBMP: can\'t save BMP: "keep.bmp"\n'),
+    ("writable_picture_in_a_read_only_folder",
+     lambda d: (os.mkdir(os.path.join(d, "ro")), write_mode(os.path.join(d, "ro", "p.bmp"),
+                                                             b"old", 0o666),
+                os.chmod(os.path.join(d, "ro"), 0o555)),
+     "ro/p.bmp", True, None, ""),
+    ("new_picture_in_a_read_only_folder",
+     lambda d: (os.mkdir(os.path.join(d, "ro")), os.chmod(os.path.join(d, "ro"), 0o555)),
+     "ro/p.bmp", True, None, 'ERROR, saveBMP: can\'t save BMP: "ro/p.bmp"\n'),
+    ("name_too_long_for_a_suffix", lambda d: None, LONG_NAME, False, None, ""),
+    ("descriptors_held_by_unreachable_channels", lambda d: None, "fd.bmp", False, 40, ""),
+]
+# Opens channels until none more can be opened, then lets go of them all.
+HOLD_EVERY_DESCRIPTOR = [
+    "(setq held nil)",
+    '(don 100 (setq held (cons (fopen "x.txt" "w") held)))',
+    "(setq held nil)",
+]
+
+
+def write_mode(path, data, mode):
+    with open(path, "wb") as f:
+        f.write(data)
+    os.chmod(path, mode)
+
+
+def saving_where_no_new_file_can_be_made(binary):
+    problems = []
+    for what, setup, name, ordinary, limit, stderr in SAVE_PLACES:
+        lines = ["(setColor 2)", "(rectFill 0 0 9 9)"]
+        if limit is not None:
+            lines += HOLD_EVERY_DESCRIPTOR
+        lines += [f'(protect (saveBMP "{name}"))']
+        folder, result = run_in_folder(binary, setup, lines, ordinary, limit)
+        try:
+            errors = result.stderr.decode("latin-1")
+            if limit is not None:  # the fopen that found no descriptor left
+                errors = errors.replace('ERROR, fopen: can\'t open file: "x.txt"\n', "", 1)
+            if errors != stderr:
+                problems.append(f"{what}: stderr {errors!r}")
+            path = os.path.join(folder, name)
+            if os.path.exists(path):
+                data = read_file(path)
+                wanted = b"old" if stderr else saved_bmp(
+                    [[RED] * 10 + [BLACK] * 190 for _ in range(10)] +
+                    [[BLACK] * 200 for _ in range(190)])
+                if data != wanted:
+                    problems.append(f"{what}: {name} holds {data[:20]!r}... ({len(data)} bytes)")
+            elif not stderr:
+                problems.append(f"{what}: {name} was not written")
+            left = sorted(f for f in os.listdir(os.path.dirname(path))
+                          if f not in ("voral32", "x.txt", os.path.basename(name)))
+            if left:
+                problems.append(f"{what}: files left behind: {left}")
+        finally:
+            for root, dirs, _ in os.walk(folder):
+                for d in dirs:
+                    os.chmod(os.path.join(root, d), 0o755)
+            shutil.rmtree(folder, ignore_errors=True)
+    return problems
 
 
 def main():
@@ -381,8 +447,8 @@ def main():
     options = parser.parse_args()
     binaries = {"voral32": os.path.abspath(options.voral)}
     runs = [(c.name, lambda c=c: run_transcripts.run_case(c, binaries)) for c in CASES]
-    runs.append(("read_only_picture_is_kept",
-                 lambda: read_only_picture_is_kept(binaries["voral32"])))
+    runs.append(("saving_where_no_new_file_can_be_made",
+                 lambda: saving_where_no_new_file_can_be_made(binaries["voral32"])))
     passed = failed = 0
     for name, run in runs:
         if options.k and options.k not in name:

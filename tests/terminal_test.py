@@ -432,15 +432,18 @@ def interrupting_a_read_or_an_unfinished_form(pane, state):
 
 def interrupts_end_every_loop(pane, state):
     # Loops whose forms are all atoms, go loops that jump without leaving their prog, an open
-    # that waits for a FIFO's writer and a read that waits for its bytes: Ctrl-C ends each at its
-    # next step, and each opens one break level more.
+    # that waits for a FIFO's writer (of a channel, a script, a picture or a model, or its reader
+    # for a picture saved) and a read that waits for its bytes: Ctrl-C ends each at its next
+    # step, and each opens one break level more.
     os.mkfifo(os.path.join(pane.work, "fifo"))
     pane.start()
     pane.wait_last("=> ")
     loops = ["(while t nil)", "(while t 1)", "(don 2000000000 nil)", "(for (i = 2000000000) i)",
              "(prog () a (go a))", "(prog () a (cond (t (go a))))",
-             "(fopen \"fifo\" 'r)", "(read (fopen \"fifo\" \"r+\"))", "(load \"fifo.v\")"]
+             "(fopen \"fifo\" 'r)", "(read (fopen \"fifo\" \"r+\"))", "(load \"fifo.v\")",
+             "(load \"fifo.bmp\")", "(load3da \"fifo\")", "(saveBMP \"fifo.bmp\")"]
     os.mkfifo(os.path.join(pane.work, "fifo.v"))
+    os.mkfifo(os.path.join(pane.work, "fifo.bmp"))
     for level, loop in enumerate(loops):
         pane.type(loop)
         pane.keys("Enter")

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/interrupt.h"
 #include "host/draw.h"
 #include "host/surface.h"
 #include "host/text.h"
@@ -367,6 +368,25 @@ TEST(Flood, fill_in_the_border_colour_ends) {
   flood_fill(0, 0, WHITE, WHITE);  // the outside becomes border-coloured too
   EXPECT_EQ(pixel(29, 29), WHITE);
   EXPECT_EQ(pixel(10, 10), 0u);
+}
+
+// A fill of a large surface takes seconds: Ctrl-C (or an end asked for) stops it between rows,
+// and the caller's next step takes the interrupt.
+TEST(Flood, large_fills_stop_at_an_interrupt) {
+  fresh_surface(40, 40);
+  draw_rect_outline(5, 5, 30, 30, WHITE, DRAW_COPY);
+  std::vector<uint8_t> before = snapshot();
+  request_interrupt();
+  draw_rect_fill(10, 10, 20, 20, RED, DRAW_COPY);
+  flood_fill(0, 0, BLUE, WHITE);
+  flood_fill(15, 15, BLUE, WHITE);
+  bool pending = interrupt_pending();
+  clear_interrupt();
+  EXPECT_TRUE(pending);
+  EXPECT_EQ(snapshot(), before);
+  flood_fill(15, 15, BLUE, WHITE);  // without one the fill is whole
+  EXPECT_EQ(pixel(6, 6), BLUE);
+  EXPECT_EQ(pixel(29, 29), BLUE);
 }
 
 TEST(Points, read_back_as_colour_numbers) {

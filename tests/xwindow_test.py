@@ -4,8 +4,9 @@
 Checks that drawn pixels reach the screen, that run mode calls the mouse handlers with the button
 code and the position, and that closing the window ends the program with status 0, in both
 interactive and run mode, with the files it was writing written out, whether the program waits
-for console input or is busy. Ending with the window open never crashes, an idle window does not
-wake the program, and under a window manager (openbox, when installed; its case is skipped
+for console input or is busy (printing, pausing, waiting for a command or for the other end of a
+FIFO). Ending with the window open never crashes, an idle window does not wake the program, and
+under a window manager (openbox, when installed; its case is skipped
 otherwise) the window leaves the keyboard with the window that had it. The pointer and the
 buttons are worked with xdotool, the screen is read with xwd; the window is closed the way a
 window manager's close button does it, with a WM_DELETE_WINDOW message. A display that goes
@@ -301,10 +302,22 @@ def expect_file(folder, name, data):
 BUSY_PROGRAMS = [
     ("printing", "(don 100000000 (princ \"y\" ch) (print 'x))"),
     ("waiting", "(wait 1000)"),
+    # Waits outside the console: a command run through the shell, a FIFO with nobody at its
+    # other end opened for a picture.
+    ("running a command", '(system "sleep 60")'),
+    ("saving to a FIFO", '(saveBMP "fifo.bmp")'),
+    ("loading from a FIFO", '(load "fifo.bmp")'),
+    # Opened for reading and writing, the FIFO has a writer, which never writes, and a reader,
+    # which never reads.
+    ("reading a model from a FIFO", '(progn (fopen "fifo.bmp" "r+") (load3da "fifo.bmp"))'),
+    ("writing a picture to a FIFO", '(progn (fopen "fifo.bmp" "r+") (saveBMP "fifo.bmp"))'),
 ]
 
 
 def window_closed_while_busy_ends_the_program(binary, display, folder):
+    fifo = os.path.join(folder, "fifo.bmp")
+    if not os.path.exists(fifo):
+        os.mkfifo(fifo)
     for what, busy in BUSY_PROGRAMS:
         voral = Voral(binary, folder, display, [],
                       '(setq ch (fopen "busy.txt" "w"))\n(princ "start" ch)\n'
