@@ -84,6 +84,12 @@ CASES = [
      OPEN + SHARED + b'(setq sink (fopen "/dev/null" "w"))\n'
      b"(progn (print 'busy) (pp a sink))\n" + LATE, b"busy\n", b"", None,
      -signal.SIGTERM, "kept"),
+    # A count near the fixnum range round a circular list, which takes seconds, takes the end
+    # on the way.
+    ("term_while_counting_round_a_circular_list", signal.SIGTERM, {}, [], {},
+     OPEN + b"(setq c (list 1 2))\n(progn (rplacd (cdr c) c) nil)\n"
+     b"(progn (print 'busy) (nthcdr 2147483647 c))\n" + LATE, b"busy\n", b"", None,
+     -signal.SIGTERM, "kept"),
     # Loops through code made circular that holds atoms alone (a body, cond's clauses, prog's
     # labels) enter no form, and take the end all the same.
 ] + [
