@@ -36,3 +36,14 @@ inline void check_interrupt() {
     take_interrupt();
   }
 }
+
+// Blocking calls that Ctrl-C and the signals that end the process must cut short (an open that
+// waits for a FIFO's other end, the wait for a shell command): between begin and end, the
+// handlers of those signals are in without SA_RESTART, so that such a call fails with EINTR.
+// Signals left at their default action or ignored are left alone.
+struct SignalsCutCalls {
+  struct sigaction previous[3];
+  bool handled[3];
+};
+void begin_cutting_calls(SignalsCutCalls* saved);
+void end_cutting_calls(const SignalsCutCalls* saved);

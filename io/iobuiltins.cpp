@@ -24,26 +24,10 @@
 ** any safe point.
 */
 static FILE* open_stream(const char* name, const char* mode) {
-  const int numbers[] = {SIGINT, SIGTERM, SIGHUP};
-  constexpr int COUNT = sizeof numbers / sizeof numbers[0];
-  struct sigaction previous[COUNT] = {};
-  bool handled[COUNT] = {};
-  for (int i = 0; i < COUNT; i++) {
-    sigaction(numbers[i], nullptr, &previous[i]);
-    handled[i] = previous[i].sa_handler != SIG_DFL && previous[i].sa_handler != SIG_IGN &&
-                 (previous[i].sa_flags & SA_SIGINFO) == 0;
-    if (handled[i]) {
-      struct sigaction interrupting = previous[i];
-      interrupting.sa_flags &= ~SA_RESTART;
-      sigaction(numbers[i], &interrupting, nullptr);
-    }
-  }
+  SignalsCutCalls saved;
+  begin_cutting_calls(&saved);
   FILE* stream = interrupt_pending() ? nullptr : open_channel_file(name, mode);
-  for (int i = 0; i < COUNT; i++) {
-    if (handled[i]) {
-      sigaction(numbers[i], &previous[i], nullptr);
-    }
-  }
+  end_cutting_calls(&saved);
   if (stream == nullptr) {
     check_interrupt();
   }

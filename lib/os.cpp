@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +22,9 @@
 #include <ctime>
 
 #include "core/error.h"
+#include "core/ending.h"
 #include "core/eval.h"
+#include "core/interrupt.h"
 #include "core/stack.h"
 #include "core/textbuf.h"
 #include "io/channel.h"
@@ -154,6 +157,67 @@ Obj bi_now() {
   return list_end(&lb);
 }
 
+/*
+** Runs command through /bin/sh and waits for it, as system() does, with two differences that keep
+** the signals working while it runs:
+** - Ctrl-C at a terminal reaches the command and this process alike. system() ignores it here, so
+**   a loop of commands could never be stopped. Here the handler stays in: when the command died
+**   of the key, the interrupt is taken as soon as the command has ended; when the command
+**   dealt with it and went on (an interactive program), the key was the command's and is
+**   dropped.
+** - A signal that ends this process ends the wait: the command is given the same signal, so that
+**   it does not outlive the program that started it, and the end is taken at once.
+** SIGQUIT is ignored while the command runs, as system() does. The result is the wait status, or
+** -1 when the shell could not be started.
+*/
+static int run_shell_command(const char* command) {
+  check_interrupt();  // one that came before the command is no part of its run
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  struct sigaction saved_quit {};
+  sigaction(SIGQUIT, &ignore, &saved_quit);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  if (saved_quit.sa_handler != SIG_IGN) {
+    sigaddset(&defaults, SIGQUIT);
+  }
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  char shell[] = "sh";
+  char option[] = "-c";
+  char* argv[] = {shell, option, const_cast<char*>(command), nullptr};
+  SignalsCutCalls cutting;
+  begin_cutting_calls(&cutting);
+  pid_t child = 0;
+  int failed = posix_spawn(&child, "/bin/sh", nullptr, &attributes, argv, environ);
+  posix_spawnattr_destroy(&attributes);
+  int status = -1;
+  while (failed == 0 && waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) {
+      status = -1;
+      break;
+    }
+    int number = ending_signal();
+    if (number != 0) {
+      kill(child, number);
+      break;
+    }
+  }
+  end_cutting_calls(&cutting);
+  sigaction(SIGQUIT, &saved_quit, nullptr);
+  int wanted;
+  bool by_the_key = status != -1 && WIFSIGNALED(status) && WTERMSIG(status) == SIGINT;
+  if (by_the_key || ending_signal() != 0 || end_requested(&wanted)) {
+    check_interrupt();
+  } else if (interrupt_pending()) {
+    clear_interrupt();  // the command's own Ctrl-C
+  }
+  return failed == 0 ? status : -1;
+}
+
 // (system command) -> fixnum
 // Runs the command through /bin/sh and waits. The result is its exit status, -(signal number)
 // when a signal ended it, and -1 when the shell could not be started.
@@ -163,7 +227,7 @@ Obj bi_system() {
   flush_standard_output();  // what we wrote so far comes before the command's own output
   fflush(nullptr);
   StdoutWrittenAround = true;  // the command shares standard output
-  int status = system(command);
+  int status = run_shell_command(command);
   if (status == -1) {
     return make_fixnum(-1);
   }

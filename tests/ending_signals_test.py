@@ -84,6 +84,11 @@ CASES = [
      OPEN + SHARED + b'(setq sink (fopen "/dev/null" "w"))\n'
      b"(progn (print 'busy) (pp a sink))\n" + LATE, b"busy\n", b"", None,
      -signal.SIGTERM, "kept"),
+    # The wait for a shell command ends, and the command (here the shell has become it) is given
+    # the signal too: it does not outlive the program, holding its output open.
+    ("term_while_a_shell_command_runs", signal.SIGTERM, {}, [], {},
+     OPEN + b"(progn (print 'busy) (system \"exec sleep 100\"))\n" + LATE, b"busy\n", b"", None,
+     -signal.SIGTERM, "kept"),
     # A count near the fixnum range round a circular list, which takes seconds, takes the end
     # on the way.
     ("term_while_counting_round_a_circular_list", signal.SIGTERM, {}, [], {},
