@@ -157,6 +157,18 @@ Obj bi_now() {
   return list_end(&lb);
 }
 
+// After a wait for a child that a signal cut short (under begin_cutting_calls): when the signal
+// ends the process, the child is given it too, so that it does not outlive the program, and the
+// end is taken. Otherwise the wait is to go on.
+static void end_with_child(pid_t child, const SignalsCutCalls* cutting) {
+  int number = ending_signal();
+  if (number != 0) {
+    kill(child, number);
+    end_cutting_calls(cutting);
+    end_by_signal();
+  }
+}
+
 /*
 ** Runs command through /bin/sh and waits for it, as system() does, with two differences that keep
 ** the signals working while it runs:
@@ -200,11 +212,7 @@ static int run_shell_command(const char* command) {
       status = -1;
       break;
     }
-    int number = ending_signal();
-    if (number != 0) {
-      kill(child, number);
-      break;
-    }
+    end_with_child(child, &cutting);
   }
   end_cutting_calls(&cutting);
   sigaction(SIGQUIT, &saved_quit, nullptr);
@@ -267,7 +275,8 @@ static size_t filter_size(bool all, size_t n) {
 // Runs the desktop's file chooser with the filter and collects what it prints (the chosen path)
 // in out. False when it was cancelled or could not run. The chooser gets no shell:
 // its arguments go to it as they are. Its stdin is /dev/null, so it never takes bytes meant for
-// the script, and its diagnostics go to /dev/null, so they never mix with our console.
+// the script, and its diagnostics go to /dev/null, so they never mix with our console. A signal
+// that ends the process ends the wait for the chooser, which a person may leave open for ever.
 static bool run_file_chooser(const char* description, const char* pattern, TextBuffer* out) {
   const char* prefix = "--file-filter=";
   const char* middle = " | ";
@@ -292,11 +301,14 @@ static bool run_file_chooser(const char* description, const char* pattern, TextB
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addclose(&actions, pipe_ends[0]);
   posix_spawn_file_actions_addclose(&actions, pipe_ends[1]);
+  SignalsCutCalls cutting;
+  begin_cutting_calls(&cutting);
   pid_t child = 0;
   int failed = posix_spawnp(&child, program, &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
   close(pipe_ends[1]);
   if (failed != 0) {
+    end_cutting_calls(&cutting);
     close(pipe_ends[0]);
     return false;
   }
@@ -304,6 +316,7 @@ static bool run_file_chooser(const char* description, const char* pattern, TextB
   for (;;) {
     ssize_t got = read(pipe_ends[0], chunk, sizeof chunk);
     if (got < 0 && errno == EINTR) {
+      end_with_child(child, &cutting);
       continue;
     }
     if (got <= 0) {
@@ -315,12 +328,16 @@ static bool run_file_chooser(const char* description, const char* pattern, TextB
   }
   close(pipe_ends[0]);
   int status = 0;
+  bool waited = true;
   while (waitpid(child, &status, 0) < 0) {
     if (errno != EINTR) {
-      return false;
+      waited = false;
+      break;
     }
+    end_with_child(child, &cutting);
   }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  end_cutting_calls(&cutting);
+  return waited && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // (dialogFileOpen extension) -> string | nil
