@@ -36,3 +36,17 @@ inline void check_interrupt() {
     take_interrupt();
   }
 }
+
+// Blocking calls that Ctrl-C, the signals that end the process and another thread's request to
+// end (core/ending.h) must break off: an open that waits for a FIFO's other end, a read of such a
+// file, the wait for a shell command. Between begin_signal_break and end_signal_break the
+// handlers of those signals are in without SA_RESTART, so that such a call fails with EINTR;
+// the interrupt is then pending for the caller to take. Signals left at their default action or
+// ignored are left alone.
+constexpr int SIGNAL_BREAK_COUNT = 4;
+struct SignalBreak {
+  struct sigaction previous[SIGNAL_BREAK_COUNT];
+  bool handled[SIGNAL_BREAK_COUNT];
+};
+void begin_signal_break(SignalBreak* b);
+void end_signal_break(const SignalBreak* b);

@@ -18,7 +18,6 @@
 // - Whether a channel is the console is decided by identity with the three standard records.
 #pragma once
 
-#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -86,17 +85,6 @@ void init_standard_channels();
 // nullptr then, with the interrupt pending for the caller to take.
 FILE* open_channel_file(const char* name, const char* mode);
 
-// Between begin_signal_break and end_signal_break, Ctrl-C, the signals that end the process and
-// another thread's request to end (core/ending.h) break off a call that waits (it fails with
-// EINTR) instead of having it restarted; the interrupt is then pending for the caller to take.
-// For reads of a file that may be a FIFO.
-constexpr int SIGNAL_BREAK_COUNT = 4;
-struct SignalBreak {
-  struct sigaction previous[SIGNAL_BREAK_COUNT];
-  bool handled[SIGNAL_BREAK_COUNT];
-};
-void begin_signal_break(SignalBreak* b);
-void end_signal_break(SignalBreak* b);
 // Whether standard output's file may have been written by something other than the stdout
 // channel: a command the program ran (which inherits standard output), or a stream the program
 // opened for writing on that very file (/dev/stdout, a FIFO the output goes to). A CGI script's

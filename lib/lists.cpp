@@ -17,6 +17,7 @@
 
 #include "core/error.h"
 #include "core/eval.h"
+#include "core/interrupt.h"
 #include "core/stack.h"
 #include "io/builtins.h"
 #include "io/channel.h"
@@ -283,17 +284,26 @@ Obj bi_cdr() {
   return is_cons(l) ? cdr(l) : Nil;
 }
 
+// cdrs that nth and nthcdr take between two looks at a waiting interrupt.
+constexpr uint32_t NTH_STEPS_UNCHECKED = 1u << 16;
+
 // The list after n cdrs; nil when the walk leaves the conses before the count runs out (past
-// the end, or at the atom of a dotted list, which is never taken for a cons).
+// the end, or at the atom of a dotted list, which is never taken for a cons). Round a circular
+// list a count near the fixnum range takes seconds, so a waiting interrupt is taken on the way.
 static Obj nth_tail(Obj who) {
   need_args(who, 2, 2);
   Obj l = need_list(who, arg(1));
   int32_t n = need_fixnum(who, arg(0));
+  uint32_t steps = 0;
   for (; n > 0; n--) {
     if (!is_cons(l)) {
       return Nil;
     }
     l = cdr(l);
+    if (++steps == NTH_STEPS_UNCHECKED) {
+      steps = 0;
+      check_interrupt();  // changes nothing: the walk only reads
+    }
   }
   return l;
 }

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include "core/ending.h"
 #include "core/error.h"
 #include "core/eval.h"
+#include "core/interrupt.h"
 #include "core/stack.h"
 #include "core/textbuf.h"
 #include "io/channel.h"
@@ -155,6 +157,84 @@ Obj bi_now() {
   return list_end(&lb);
 }
 
+// Before and after each wait for a child that a signal may break off (under a SignalBreak): when
+// a signal has asked the process to end, the child is given it too, so that it does not outlive
+// the program, and the end is taken; when the drawing window was closed, the program ends and
+// the child finishes on its own. Otherwise the wait is to go on.
+static void end_with_child(pid_t child, const SignalBreak* signals) {
+  int number = ending_signal();
+  int status;
+  if (number != 0) {
+    kill(child, number);
+    end_signal_break(signals);
+    end_by_signal();
+  }
+  if (end_requested(&status)) {
+    end_signal_break(signals);
+    exit_program(status);
+  }
+}
+
+/*
+** Runs command through /bin/sh and waits for it, as system() does, with two differences that keep
+** the signals working while it runs:
+** - Ctrl-C at a terminal reaches the command and this process alike. system() ignores it here, so
+**   a loop of commands could never be stopped. Here the handler stays in: when the command died
+**   of the key, the interrupt is taken as soon as the command has ended; when the command
+**   dealt with it and went on (an interactive program), the key was the command's and is
+**   dropped.
+** - A signal that ends this process ends the wait: the command is given the same signal, so that
+**   it does not outlive the program that started it, and the end is taken at once.
+** SIGQUIT is ignored while the command runs, as system() does. The result is the wait status, or
+** -1 when the shell could not be started.
+*/
+static int run_shell_command(const char* command) {
+  check_interrupt();  // one that came before the command is no part of its run
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  struct sigaction saved_quit {};
+  sigaction(SIGQUIT, &ignore, &saved_quit);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  if (saved_quit.sa_handler != SIG_IGN) {
+    sigaddset(&defaults, SIGQUIT);
+  }
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  char shell[] = "sh";
+  char option[] = "-c";
+  char* argv[] = {shell, option, const_cast<char*>(command), nullptr};
+  SignalBreak signals;
+  begin_signal_break(&signals);
+  pid_t child = 0;
+  int failed = posix_spawn(&child, "/bin/sh", nullptr, &attributes, argv, environ);
+  posix_spawnattr_destroy(&attributes);
+  int status = -1;
+  if (failed == 0) {
+    end_with_child(child, &signals);  // one that came while the command was being started
+  }
+  while (failed == 0 && waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) {
+      status = -1;
+      break;
+    }
+    end_with_child(child, &signals);
+  }
+  end_signal_break(&signals);
+  sigaction(SIGQUIT, &saved_quit, nullptr);
+  int wanted;
+  bool by_the_key = status != -1 && WIFSIGNALED(status) && WTERMSIG(status) == SIGINT;
+  if (by_the_key || ending_signal() != 0 || end_requested(&wanted)) {
+    check_interrupt();
+  } else if (interrupt_pending()) {
+    clear_interrupt();  // the command's own Ctrl-C
+  }
+  return failed == 0 ? status : -1;
+}
+
 // (system command) -> fixnum
 // Runs the command through /bin/sh and waits. The command shares standard input and output
 // with the program. The result is its exit status, -(signal number) when a signal ended it,
@@ -166,11 +246,7 @@ Obj bi_system() {
   fflush(nullptr);
   give_back_console_input();  // the command reads on where the program stopped reading
   StdoutWrittenAround = true;  // the command shares standard output
-  // The program waits for the command as for console input: closing the drawing window or a
-  // signal that ends the process ends it meanwhile, leaving the command to finish on its own.
-  begin_console_wait();
-  int status = system(command);
-  end_console_wait();
+  int status = run_shell_command(command);
   if (status == -1) {
     return make_fixnum(-1);
   }
@@ -210,7 +286,8 @@ static size_t filter_size(bool all, size_t n) {
 // Runs the desktop's file chooser with the filter and collects what it prints (the chosen path)
 // in out. False when it was cancelled or could not run. The chooser gets no shell:
 // its arguments go to it as they are. Its stdin is /dev/null, so it never takes bytes meant for
-// the script, and its diagnostics go to /dev/null, so they never mix with our console.
+// the script, and its diagnostics go to /dev/null, so they never mix with our console. A signal
+// that ends the process ends the wait for the chooser, which a person may leave open for ever.
 static bool run_file_chooser(const char* description, const char* pattern, TextBuffer* out) {
   const char* prefix = "--file-filter=";
   const char* middle = " | ";
@@ -235,22 +312,25 @@ static bool run_file_chooser(const char* description, const char* pattern, TextB
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addclose(&actions, pipe_ends[0]);
   posix_spawn_file_actions_addclose(&actions, pipe_ends[1]);
+  SignalBreak signals;
+  begin_signal_break(&signals);
   pid_t child = 0;
   int failed = posix_spawnp(&child, program, &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
   close(pipe_ends[1]);
   if (failed != 0) {
+    end_signal_break(&signals);
     close(pipe_ends[0]);
     return false;
   }
-  // While the chooser is open the program waits as for console input: closing the drawing
-  // window or a signal that ends the process ends it meanwhile (core/ending.h).
+  // While the chooser is open, closing the drawing window or a signal that ends the process
+  // ends the program (end_with_child).
+  end_with_child(child, &signals);
   char chunk[512];
   for (;;) {
-    begin_console_wait();
     ssize_t got = read(pipe_ends[0], chunk, sizeof chunk);
-    end_console_wait();
     if (got < 0 && errno == EINTR) {
+      end_with_child(child, &signals);
       continue;
     }
     if (got <= 0) {
@@ -262,16 +342,16 @@ static bool run_file_chooser(const char* description, const char* pattern, TextB
   }
   close(pipe_ends[0]);
   int status = 0;
-  begin_console_wait();
-  bool ended = true;
+  bool waited = true;
   while (waitpid(child, &status, 0) < 0) {
     if (errno != EINTR) {
-      ended = false;
+      waited = false;
       break;
     }
+    end_with_child(child, &signals);
   }
-  end_console_wait();
-  return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  end_signal_break(&signals);
+  return waited && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // (dialogFileOpen extension) -> string | nil

@@ -115,6 +115,22 @@ CASES = [
      OPEN + SHARED + b'(setq sink (fopen "/dev/null" "w"))\n'
      b"(progn (print 'busy) (pp a sink))\n" + LATE, b"busy\n", b"", None,
      -signal.SIGTERM, "kept"),
+    # The wait for a shell command ends, and the command (here the shell has become it) is given
+    # the signal too: it does not outlive the program, holding its output open.
+    ("term_while_a_shell_command_runs", signal.SIGTERM, {}, [], {},
+     OPEN + b"(progn (print 'busy) (system \"exec sleep 100\"))\n" + LATE, b"busy\n", b"", None,
+     -signal.SIGTERM, "kept"),
+    # So does the wait for the file chooser (a stand-in here, never closed).
+    ("term_while_the_file_chooser_is_open", signal.SIGTERM,
+     {"zenity": b"#!/bin/sh\nexec /bin/sleep 100\n"}, [], {"PATH": ".", "DISPLAY": ":99"},
+     OPEN + b"(progn (print 'busy) (dialogFileOpen \"v\"))\n" + LATE, b"busy\n", b"", None,
+     -signal.SIGTERM, "kept"),
+    # A count near the fixnum range round a circular list, which takes seconds, takes the end
+    # on the way.
+    ("term_while_counting_round_a_circular_list", signal.SIGTERM, {}, [], {},
+     OPEN + b"(setq c (list 1 2))\n(progn (rplacd (cdr c) c) nil)\n"
+     b"(progn (print 'busy) (nthcdr 2147483647 c))\n" + LATE, b"busy\n", b"", None,
+     -signal.SIGTERM, "kept"),
     # Loops through code made circular that holds atoms alone (a body, cond's clauses, prog's
     # labels) enter no form, and take the end all the same.
 ] + [
@@ -163,6 +179,8 @@ def run_case(binary, case):
                 continue
             with open(os.path.join(folder, file_name), "wb") as f:
                 f.write(text)
+            if text.startswith(b"#!"):
+                os.chmod(os.path.join(folder, file_name), 0o755)
         env = {k: v for k, v in os.environ.items()
                if k.startswith(("ASAN_", "UBSAN_", "LSAN_", "PATH", "LANG", "LC_"))}
         env.update(HOME=folder, **env_extra)

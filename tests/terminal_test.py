@@ -433,15 +433,17 @@ def interrupting_a_read_or_an_unfinished_form(pane, state):
 def interrupts_end_every_loop(pane, state):
     # Loops whose forms are all atoms, go loops that jump without leaving their prog, an open
     # that waits for a FIFO's writer (of a channel, a script, a picture or a model, or its reader
-    # for a picture saved) and a read that waits for its bytes: Ctrl-C ends each at its next
-    # step, and each opens one break level more.
+    # for a picture saved), a read that waits for its bytes and a loop of shell commands (the key
+    # ends the command as well): Ctrl-C ends each at its next step, and each opens one break
+    # level more.
     os.mkfifo(os.path.join(pane.work, "fifo"))
     pane.start()
     pane.wait_last("=> ")
     loops = ["(while t nil)", "(while t 1)", "(don 2000000000 nil)", "(for (i = 2000000000) i)",
              "(prog () a (go a))", "(prog () a (cond (t (go a))))",
              "(fopen \"fifo\" 'r)", "(read (fopen \"fifo\" \"r+\"))", "(load \"fifo.v\")",
-             "(load \"fifo.bmp\")", "(load3da \"fifo\")", "(saveBMP \"fifo.bmp\")"]
+             "(load \"fifo.bmp\")", "(load3da \"fifo\")", "(saveBMP \"fifo.bmp\")",
+             "(while t (system \"sleep 5\"))"]
     os.mkfifo(os.path.join(pane.work, "fifo.v"))
     os.mkfifo(os.path.join(pane.work, "fifo.bmp"))
     for level, loop in enumerate(loops):
@@ -452,6 +454,15 @@ def interrupts_end_every_loop(pane, state):
         prompt = f"={level + 1}=>"
         pane.wait(f"the error line and the prompt {prompt}",
                   lambda lines: lines[-1] == prompt and "ERROR, eval: interrupted" in lines[-3:])
+    # A command that deals with the key itself and goes on keeps it: its status is the result,
+    # and no break level opens.
+    pane.type("(system \"trap 'exit 7' INT; sleep 5\")")
+    pane.keys("Enter")
+    time.sleep(0.5)
+    pane.keys("C-c")
+    prompt = f"={len(loops)}=>"
+    pane.wait(f"the result 7 and the prompt {prompt}",
+              lambda lines: lines[-1] == prompt and lines[-2].endswith("7"))
     pane.type("(+ 1 2)")
     pane.keys("Enter")
     pane.wait_last(f"={len(loops)}=> (+ 1 2)", "3", f"={len(loops)}=> ")
