@@ -31,6 +31,35 @@ class Failure(Exception):
     pass
 
 
+def processes_in(folder):
+    """The processes whose working folder is folder or lies in it."""
+    found = []
+    for name in os.listdir("/proc"):
+        if not name.isdigit():
+            continue
+        try:
+            cwd = os.readlink(f"/proc/{name}/cwd")
+        except OSError:
+            continue
+        if cwd == folder or cwd.startswith(folder + "/"):
+            found.append(int(name))
+    return found
+
+
+def end_leftovers(folder):
+    """Once the terminal is gone, voral32 ends at its hang-up. A process still running in the
+    case's folder a while later (a sanitizer build's leak check can stall when the terminal it
+    reports to has gone) is killed, so that it does not run on and slow the tests after it."""
+    deadline = time.time() + 5
+    while processes_in(folder) and time.time() < deadline:
+        time.sleep(0.1)
+    for pid in processes_in(folder):
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except OSError:
+            pass
+
+
 class Pane:
     """voral32 in a tmux pane of its own; the shell around it reports its exit status."""
 
@@ -63,6 +92,7 @@ class Pane:
         subprocess.run(["tmux", "-S", self.socket, "kill-server"], env=self.env,
                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL)
+        end_leftovers(self.work)
 
     def program_pid(self):
         """The process id of voral32, the child of the pane's shell."""
