@@ -29,12 +29,7 @@ static void make_kind(Obj sym, uint8_t kind) {
   s->kind = kind;
 }
 
-void store_evaluated(Obj sym, uint8_t kind, Obj value) {
-  if (!kind_holds_object(symbol_kind(sym))) {
-    make_kind(sym, kind);
-  }
-  as_symbol(sym)->value.obj = value;
-}
+void give_kind_again(Obj sym, uint8_t kind) { make_kind(sym, kind); }
 
 // (and form...) -> nil at the first nil, else the last value
 Obj bi_and() {

@@ -47,5 +47,12 @@ Obj setq_pairs(Obj p);
 
 // Gives sym the value of a form that was evaluated after sym was made a variable (or constant,
 // the kind given). The form may have made sym a builtin meanwhile (synonym): sym then takes the
-// kind again, since a builtin's kind would read the value as a routine.
-void store_evaluated(Obj sym, uint8_t kind, Obj value);
+// kind again (give_kind_again), since a builtin's kind would read the value as a routine. Inline:
+// every setq of a value that is no leaf ends here.
+void give_kind_again(Obj sym, uint8_t kind);
+inline void store_evaluated(Obj sym, uint8_t kind, Obj value) {
+  if (!kind_holds_object(symbol_kind(sym))) [[unlikely]] {
+    give_kind_again(sym, kind);
+  }
+  as_symbol(sym)->value.obj = value;
+}
