@@ -16,9 +16,7 @@ static Obj need_assignable(Obj who, Obj x) {
   return x;
 }
 
-// Gives sym the kind before its value is computed. A symbol that held no object (unbound, or
-// a builtin) reads as nil until then, never as a stale routine address.
-static void make_kind(Obj sym, uint8_t kind) {
+void make_kind(Obj sym, uint8_t kind) {
   Symbol* s = as_symbol(sym);
   if (kind == SYM_CONSTANT) {
     ListChanges++;  // no longer a parameter (core/lambda.h)
@@ -28,8 +26,6 @@ static void make_kind(Obj sym, uint8_t kind) {
   }
   s->kind = kind;
 }
-
-void give_kind_again(Obj sym, uint8_t kind) { make_kind(sym, kind); }
 
 // (and form...) -> nil at the first nil, else the last value
 Obj bi_and() {

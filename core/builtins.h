@@ -45,14 +45,15 @@ int builtin_number(BuiltinFn routine);
 // cell of the value form before it, as a body goes on from the cell of the form it evaluated.
 Obj setq_pairs(Obj p);
 
-// Gives sym the value of a form that was evaluated after sym was made a variable (or constant,
-// the kind given). The form may have made sym a builtin meanwhile (synonym): sym then takes the
-// kind again (give_kind_again), since a builtin's kind would read the value as a routine. Inline:
-// every setq of a value that is no leaf ends here.
-void give_kind_again(Obj sym, uint8_t kind);
+// Gives sym the kind (a variable or a constant) before its value is computed. A symbol that held
+// no object (unbound, or a builtin) reads as nil until then, never as a stale routine address.
+void make_kind(Obj sym, uint8_t kind);
+// Gives sym the value of a form that was evaluated after make_kind. The form may have made sym a
+// builtin meanwhile (synonym): sym then takes the kind again, since a builtin's kind would read
+// the value as a routine. Inline: every setq of a value that is no leaf ends here.
 inline void store_evaluated(Obj sym, uint8_t kind, Obj value) {
   if (!kind_holds_object(symbol_kind(sym))) [[unlikely]] {
-    give_kind_again(sym, kind);
+    make_kind(sym, kind);
   }
   as_symbol(sym)->value.obj = value;
 }

@@ -175,6 +175,19 @@ static void end_with_child(pid_t child, const SignalBreak* signals) {
   }
 }
 
+// Waits for the child to end, its wait status in *status, under a SignalBreak: a wait that a
+// signal breaks off goes on unless the signal or the window ends the program (end_with_child).
+// False when the wait failed otherwise.
+static bool wait_for_child(pid_t child, int* status, const SignalBreak* signals) {
+  while (waitpid(child, status, 0) < 0) {
+    if (errno != EINTR) {
+      return false;
+    }
+    end_with_child(child, signals);
+  }
+  return true;
+}
+
 /*
 ** Runs command through /bin/sh and waits for it, as system() does, with two differences that keep
 ** the signals working while it runs:
@@ -216,12 +229,8 @@ static int run_shell_command(const char* command) {
   if (failed == 0) {
     end_with_child(child, &signals);  // one that came while the command was being started
   }
-  while (failed == 0 && waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) {
-      status = -1;
-      break;
-    }
-    end_with_child(child, &signals);
+  if (failed == 0 && !wait_for_child(child, &status, &signals)) {
+    status = -1;
   }
   end_signal_break(&signals);
   sigaction(SIGQUIT, &saved_quit, nullptr);
@@ -342,14 +351,7 @@ static bool run_file_chooser(const char* description, const char* pattern, TextB
   }
   close(pipe_ends[0]);
   int status = 0;
-  bool waited = true;
-  while (waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) {
-      waited = false;
-      break;
-    }
-    end_with_child(child, &signals);
-  }
+  bool waited = wait_for_child(child, &status, &signals);
   end_signal_break(&signals);
   return waited && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
